@@ -1,0 +1,82 @@
+# Shared build helpers.
+
+# Our own warnings; Qt's headers are system headers and stay quiet.
+function(jolvo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# Adds every immediate sub-folder of DIR that has a CMakeLists.txt.
+function(jolvo_add_subdirs dir)
+  file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT _children)
+  foreach(_c IN LISTS _children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_c}/CMakeLists.txt)
+      add_subdirectory(${dir}/${_c})
+    endif()
+  endforeach()
+endfunction()
+
+# Like jolvo_add_subdirs, but looks deeper below folders that have no CMakeLists.txt.
+function(jolvo_add_subdirs_recursive dir)
+  file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT _children)
+  foreach(_c IN LISTS _children)
+    set(_p ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_c})
+    if(IS_DIRECTORY ${_p})
+      if(EXISTS ${_p}/CMakeLists.txt)
+        add_subdirectory(${dir}/${_c})
+      else()
+        jolvo_add_subdirs_recursive(${dir}/${_c})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Collects the sources (.cpp .h .ui .qrc) of the given folders into OUT,
+# and the folders themselves into OUT_DIRS (for include paths).
+function(jolvo_collect_sources out out_dirs)
+  set(_srcs)
+  set(_dirs)
+  foreach(_d IN LISTS ARGN)
+    get_filename_component(_abs ${_d} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    file(GLOB _f CONFIGURE_DEPENDS ${_abs}/*.cpp ${_abs}/*.h ${_abs}/*.ui ${_abs}/*.qrc)
+    list(APPEND _srcs ${_f})
+    list(APPEND _dirs ${_abs})
+  endforeach()
+  set(${out} ${_srcs} PARENT_SCOPE)
+  set(${out_dirs} ${_dirs} PARENT_SCOPE)
+endfunction()
+
+# A static, position-independent library made of whole class folders.
+#   jolvo_class_library(name FOLDERS dir... [LIBS lib...])
+function(jolvo_class_library name)
+  cmake_parse_arguments(A "" "" "FOLDERS;LIBS" ${ARGN})
+  jolvo_collect_sources(_srcs _dirs ${A_FOLDERS})
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${_dirs})
+  set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${_dirs}")
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  jolvo_warnings(${name})
+endfunction()
+
+# One QtTest executable registered with ctest.
+#   jolvo_add_test(tst_Name [SOURCES f.cpp...] [LIBS lib...])
+# Without SOURCES the test is tst_Name.cpp beside the calling CMakeLists.txt.
+function(jolvo_add_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SOURCES)
+    set(A_SOURCES ${name}.cpp)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE jolvo_testsupport Qt5::Test ${A_LIBS})
+  jolvo_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+    TIMEOUT ${A_TIMEOUT})
+endfunction()

@@ -1,0 +1,101 @@
+#include "TestSupport.h"
+
+#include "JConfiguration.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+
+namespace TestSupport {
+
+Environnement::Environnement()
+    : m_avaitConfig(qEnvironmentVariableIsSet("JOLVO_CONFIG"))
+{
+    m_ancienneConfig = qgetenv("JOLVO_CONFIG");
+    qputenv("JOLVO_CONFIG", chemin(QStringLiteral("jolvo.ini")).toUtf8());
+    definir(QStringLiteral("donnees/dossier"), dossier());
+}
+
+Environnement::~Environnement()
+{
+    if (m_avaitConfig)
+        qputenv("JOLVO_CONFIG", m_ancienneConfig);
+    else
+        qunsetenv("JOLVO_CONFIG");
+    JConfiguration::recharger();
+}
+
+void Environnement::definir(const QString& cle, const QVariant& valeur)
+{
+    {
+        QSettings ini(chemin(QStringLiteral("jolvo.ini")), QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        ini.setValue(cle, valeur);
+        ini.sync();
+    }
+    JConfiguration::recharger();
+}
+
+bool Environnement::ecrireFichier(const QString& relatif, const QByteArray& contenu,
+                                  const QDateTime& modification) const
+{
+    const QString p = chemin(relatif);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (f.write(contenu) != contenu.size())
+        return false;
+    f.close();
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const bool ok = f.setFileTime(modification, QFileDevice::FileModificationTime);
+    f.close();
+    return ok;
+}
+
+namespace {
+
+void attendre(const std::function<QWidget*()>& trouver, const std::function<void(QWidget*)>& action,
+              int restantMs)
+{
+    QTimer::singleShot(20, qApp, [=]() {
+        if (QWidget* w = trouver()) {
+            action(w);
+            return;
+        }
+        if (restantMs > 20)
+            attendre(trouver, action, restantMs - 20);
+        else
+            qWarning("TestSupport: no dialog appeared");
+    });
+}
+
+} // namespace
+
+void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs)
+{
+    attendre([]() -> QWidget* {
+        QWidget* w = QApplication::activeModalWidget();
+        return (w && w->isVisible()) ? w : nullptr;
+    }, action, delaiMs);
+}
+
+void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs)
+{
+    const QByteArray nom(classe);
+    attendre([nom]() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->inherits(nom.constData()))
+                return w;
+        }
+        return nullptr;
+    }, action, delaiMs);
+}
+
+} // namespace TestSupport

@@ -1,0 +1,50 @@
+#ifndef TESTSUPPORT_H
+#define TESTSUPPORT_H
+
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace TestSupport {
+
+// A private data folder and configuration file for one test program: points
+// $JOLVO_CONFIG at an INI file in a temporary folder whose donnees/dossier is that folder.
+class Environnement
+{
+public:
+    Environnement();
+    ~Environnement();
+
+    QString dossier() const { return m_dossier.path(); }
+    QString chemin(const QString& relatif) const { return m_dossier.filePath(relatif); }
+
+    // Writes a key to the INI file and reloads the configuration.
+    void definir(const QString& cle, const QVariant& valeur);
+    // Server host for the configuration, e.g. FakeHttpServer::hote().
+    void definirHote(const QString& hote) { definir(QStringLiteral("serveur/hote"), hote); }
+
+    // Writes a file (folders created) and sets its modification time.
+    bool ecrireFichier(const QString& relatif, const QByteArray& contenu,
+                       const QDateTime& modification = QDateTime::currentDateTime()) const;
+
+private:
+    QTemporaryDir m_dossier;
+    QByteArray m_ancienneConfig;
+    bool m_avaitConfig;
+};
+
+// Calls `action` on the next application-modal widget that appears (polled every 20 ms,
+// for at most `delaiMs`). Use it before the call that opens a modal dialog.
+void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs = 10000);
+
+// Same, for a widget whose class inherits `classe` (e.g. "QMessageBox").
+void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs = 10000);
+
+} // namespace TestSupport
+
+#endif // TESTSUPPORT_H
