@@ -1,0 +1,95 @@
+#include "H_NetworkAbstract.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QProgressDialog>
+
+H_NetworkAbstract::H_NetworkAbstract(QObject* parent)
+    : QObject(parent)
+    , synchrone(false)
+    , manager(new QNetworkAccessManager(this))
+    , progression(nullptr)
+{
+    // Connected first, so the dialog is gone before any subclass handles the reply.
+    connect(manager, &QNetworkAccessManager::finished, this, &H_NetworkAbstract::_finichedAction);
+}
+
+H_NetworkAbstract::~H_NetworkAbstract()
+{
+    _deleteProgression();
+    delete manager;
+}
+
+QString H_NetworkAbstract::texteErreur(QNetworkReply::NetworkError code)
+{
+    switch (code) {
+    case QNetworkReply::NoError: return QStringLiteral("Pas d'erreur");
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("Connection refusée");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("Hôte fermé");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("Hôte introuvable");
+    case QNetworkReply::TimeoutError: return QStringLiteral("Temps écoulé");
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("Opération annulée");
+    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("Erreur de contrat SSL");
+    case QNetworkReply::TemporaryNetworkFailureError: return QStringLiteral("Défaillance serveur");
+    case QNetworkReply::UnknownNetworkError: return QStringLiteral("Serveur inconnu");
+    case QNetworkReply::ProxyConnectionRefusedError: return QStringLiteral("Proxy refusé");
+    case QNetworkReply::ProxyConnectionClosedError: return QStringLiteral("Proxy fermé");
+    case QNetworkReply::ProxyNotFoundError: return QStringLiteral("Proxy introuvable");
+    case QNetworkReply::ProxyTimeoutError: return QStringLiteral("Proxy temps écoulé");
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("Proxy autehntification erreur");
+    case QNetworkReply::UnknownProxyError: return QStringLiteral("Proxy inconnu");
+    case QNetworkReply::ContentAccessDenied: return QStringLiteral("Acces contenu refusé");
+    case QNetworkReply::ContentOperationNotPermittedError: return QStringLiteral("Opération contenu non permise");
+    case QNetworkReply::ContentNotFoundError: return QStringLiteral("Contenu introuvable");
+    case QNetworkReply::AuthenticationRequiredError: return QStringLiteral("Erreur authentification contenu ");
+    case QNetworkReply::ContentReSendError: return QStringLiteral("Erreur de réenvois du contenu");
+    case QNetworkReply::UnknownContentError: return QStringLiteral("Contenu inconnu");
+    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("Protocole inconnu");
+    case QNetworkReply::ProtocolInvalidOperationError: return QStringLiteral("Opération protocole invalide");
+    case QNetworkReply::ProtocolFailure: return QStringLiteral("Echec de protocole");
+    default: return QStringLiteral("Erreur de connection inconnue");
+    }
+}
+
+void H_NetworkAbstract::messageErreur(QNetworkReply::NetworkError code)
+{
+    qDebug().noquote() << QStringLiteral("H_NetworkAbstract::messageErreur ") + QString::number(int(code));
+    emit onMessageErreur();
+    emit onMessageErreur(code);
+    emit onMessageErreur(texteErreur(code));
+    _deleteProgression();
+}
+
+void H_NetworkAbstract::progressionAction(qint64 recu, qint64 total)
+{
+    if (progression && total > 0)
+        progression->setValue(int(recu * 100 / total));
+}
+
+void H_NetworkAbstract::_finichedAction(QNetworkReply*)
+{
+    _deleteProgression();
+}
+
+void H_NetworkAbstract::_afficheProgressionDialog(const QString& titre, const QString& texte)
+{
+    // A dialog left from an earlier transfer would stay on screen, modal, for ever.
+    _deleteProgression();
+    progression = new QProgressDialog(texte, QStringLiteral("Annuler"), 0, 100, nullptr,
+                                      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    progression->setWindowTitle(titre);
+    progression->setWindowModality(Qt::ApplicationModal);
+    progression->setMinimumDuration(100);
+    // Cancelling only hides the dialog: the transfer runs to its end.
+    connect(progression, &QProgressDialog::canceled, this, &H_NetworkAbstract::onUserStop);
+}
+
+void H_NetworkAbstract::_deleteProgression()
+{
+    if (!progression)
+        return;
+    if (progression->isVisible())
+        progression->hide();
+    progression->deleteLater();
+    progression = nullptr;
+}

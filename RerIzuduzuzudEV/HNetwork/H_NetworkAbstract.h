@@ -1,0 +1,43 @@
+#ifndef H_NETWORKABSTRACT_H
+#define H_NETWORKABSTRACT_H
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QProgressDialog;
+
+// Common base of the HTTP clients: the access manager, one modal progress dialog per
+// transfer, and the French text of every network error.
+class H_NetworkAbstract : public QObject
+{
+    Q_OBJECT
+public:
+    explicit H_NetworkAbstract(QObject* parent = nullptr);
+    ~H_NetworkAbstract() override;
+
+    // The French sentence shown to the user for a network error code.
+    static QString texteErreur(QNetworkReply::NetworkError code);
+
+signals:
+    void onMessageErreur(QNetworkReply::NetworkError code);
+    void onMessageErreur(QString texte);
+    void onMessageErreur();
+    void onUserStop();
+
+public slots:
+    void messageErreur(QNetworkReply::NetworkError code);
+    void progressionAction(qint64 recu, qint64 total);
+    void _finichedAction(QNetworkReply* reply);
+
+protected:
+    void _afficheProgressionDialog(const QString& titre, const QString& texte);
+    void _deleteProgression();
+
+    bool synchrone;
+    QNetworkAccessManager* manager;
+    QProgressDialog* progression;
+};
+
+#endif // H_NETWORKABSTRACT_H

@@ -1,0 +1,63 @@
+#ifndef H_XMLDOC_H
+#define H_XMLDOC_H
+
+#include <QElapsedTimer>
+#include <QMetaType>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class QFile;
+class QProgressDialog;
+class QTimer;
+class QXmlStreamReader;
+
+// Reads a whole XML file into a tree of plain records, behind a modal progress dialog
+// whose close stops the parse; the window stays responsive meanwhile.
+class H_XmlDoc : public QObject
+{
+    Q_OBJECT
+public:
+    struct elementXml
+    {
+        QString balise;                             // local name
+        QString texte;                              // own text: trimmed pieces, joined
+        QVector<QPair<QString, QVariant>> attributs; // local name, value, in document order
+        QVector<elementXml> enfants;                // child elements, in document order
+    };
+
+    explicit H_XmlDoc(const QString& chemin, QObject* parent = nullptr);
+    ~H_XmlDoc() override;
+
+signals:
+    void onMessageErreur(QString texte);
+
+public slots:
+    H_XmlDoc::elementXml parse();
+    void stoppeOperation();
+    void _progression();
+
+private:
+    elementXml _continueParse(QXmlStreamReader& reader);
+    void _pompe();
+    void _compteLignes(QFile& fichier);
+
+    QString chemin;
+    bool stop;
+    qint64 nombreLignes;
+    QXmlStreamReader* reader;
+    QTimer* timer;
+    QProgressDialog* dialog;
+
+    // Events are pumped on a time budget, not once per element: the pump costs far more
+    // than reading an element.
+    QElapsedTimer m_chrono;
+    quint32 m_appels;
+};
+
+Q_DECLARE_TYPEINFO(H_XmlDoc::elementXml, Q_MOVABLE_TYPE);
+Q_DECLARE_METATYPE(H_XmlDoc::elementXml)
+
+#endif // H_XMLDOC_H
