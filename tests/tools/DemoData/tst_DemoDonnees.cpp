@@ -1,0 +1,133 @@
+#include "DemoDonnees.h"
+
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// The generated bases: readable XML, the columns the modules rely on, and the same bytes every time.
+class tst_DemoDonnees : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bases_data();
+    void bases();
+    void colonnesDesCe();
+    void ecriture();
+
+private:
+    using Ligne = QList<QPair<QString, QString>>;
+    static QList<Ligne> lire(const QByteArray& xml, QString* erreur);
+};
+
+QList<tst_DemoDonnees::Ligne> tst_DemoDonnees::lire(const QByteArray& xml, QString* erreur)
+{
+    QList<Ligne> lignes;
+    QXmlStreamReader r(xml);
+    r.readNextStartElement(); // the root
+    while (r.readNextStartElement()) {
+        Ligne ligne;
+        if (r.name() != QLatin1String("donnee"))
+            *erreur = QStringLiteral("élément inattendu ") + r.name().toString();
+        while (r.readNextStartElement())
+            ligne.append({r.name().toString(), r.readElementText()});
+        lignes.append(ligne);
+    }
+    if (r.hasError())
+        *erreur = r.errorString();
+    return lignes;
+}
+
+void tst_DemoDonnees::bases_data()
+{
+    QTest::addColumn<bool>("clients");
+    QTest::addColumn<int>("lignes");
+    QTest::addColumn<QString>("colonneNom");
+    for (int n : {0, 1, 300}) {
+        QTest::addRow("clients %d", n) << true << n << "nomClient";
+        QTest::addRow("ce %d", n) << false << n << "nom";
+    }
+}
+
+void tst_DemoDonnees::bases()
+{
+    QFETCH(bool, clients);
+    QFETCH(int, lignes);
+    QFETCH(QString, colonneNom);
+    auto generer = [&](int n) { return clients ? DemoDonnees::baseClients(n) : DemoDonnees::baseCe(n); };
+    const QByteArray xml = generer(lignes);
+    QCOMPARE(generer(lignes), xml);
+
+    QString erreur;
+    const QList<Ligne> l = lire(xml, &erreur);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    QCOMPARE(l.size(), lignes);
+    if (lignes == 0)
+        return;
+
+    // Every row has the same columns in the same order: the models match cells by position.
+    bool accents = false;
+    for (const Ligne& ligne : l) {
+        QCOMPARE(ligne.size(), l.first().size());
+        for (int c = 0; c < ligne.size(); ++c) {
+            QCOMPARE(ligne[c].first, l.first()[c].first);
+            if (ligne[c].first == colonneNom)
+                accents = accents || ligne[c].second.contains(QRegularExpression(QStringLiteral("[éèêëàâîïôöûüç]")));
+        }
+    }
+    QStringList colonnes;
+    for (const auto& cellule : l.first())
+        colonnes << cellule.first;
+    QVERIFY(colonnes.contains(colonneNom));
+    QVERIFY(colonnes.contains(QStringLiteral("email")));
+    if (lignes >= 100)
+        QVERIFY(accents);
+
+    // A bigger base starts with the rows of a smaller one.
+    QCOMPARE(lire(generer(lignes + 5), &erreur).mid(0, lignes), l);
+}
+
+void tst_DemoDonnees::colonnesDesCe()
+{
+    QString erreur;
+    const QList<Ligne> l = lire(DemoDonnees::baseCe(200), &erreur);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    QStringList colonnes;
+    for (const auto& cellule : l.first())
+        colonnes << cellule.first;
+    QCOMPARE(colonnes, QStringList({"id", "code", "nom", "destinataire", "email", "telephone", "adresse",
+                                    "codePostal", "ville"}));
+
+    int sansDestinataire = 0, avecDestinataire = 0, adressesSurDeuxLignes = 0;
+    QSet<QString> cles, codes;
+    for (const Ligne& ligne : l) {
+        cles << ligne[0].second;
+        codes << ligne[1].second;
+        (ligne[3].second == QLatin1String("NULL") ? sansDestinataire : avecDestinataire)++;
+        adressesSurDeuxLignes += ligne[6].second.contains(QLatin1String("<br />")) ? 1 : 0;
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{5}$")).match(ligne[7].second).hasMatch());
+        QVERIFY(!ligne[8].second.isEmpty());
+    }
+    QCOMPARE(cles.size(), l.size());
+    QCOMPARE(codes.size(), l.size());
+    QVERIFY(sansDestinataire > 0 && avecDestinataire > 0);
+    QVERIFY(adressesSurDeuxLignes > 0 && adressesSurDeuxLignes < l.size());
+}
+
+void tst_DemoDonnees::ecriture()
+{
+    QTemporaryDir dossier;
+    QVERIFY(DemoDonnees::ecrire(dossier.path(), 10));
+    for (const char* f : {"bde/jolvoclients.xml", "bde/vuvadoz.xml", "utilisateurs.txt"})
+        QVERIFY2(QFileInfo(dossier.filePath(QString::fromLatin1(f))).size() > 0, f);
+
+    // A data folder that is a file: a French message, no success.
+    QFile bloque(dossier.filePath(QStringLiteral("fichier")));
+    QVERIFY(bloque.open(QIODevice::WriteOnly));
+    bloque.close();
+    QString erreur;
+    QVERIFY(!DemoDonnees::ecrire(bloque.fileName(), 10, &erreur));
+    QVERIFY2(erreur.startsWith(QStringLiteral("Impossible")), qPrintable(erreur));
+}
+
+QTEST_GUILESS_MAIN(tst_DemoDonnees)
+#include "tst_DemoDonnees.moc"

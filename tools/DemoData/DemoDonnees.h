@@ -1,0 +1,30 @@
+#ifndef DEMODONNEES_H
+#define DEMODONNEES_H
+
+#include <QByteArray>
+#include <QString>
+
+// Demo data for the demo server and the benchmarks. Every base comes from its own
+// fixed seed, so the same row count always gives the same bytes, and a bigger base
+// starts with the rows of a smaller one.
+class DemoDonnees
+{
+public:
+    static constexpr int LignesParDefaut = 300;
+
+    // The client base "jolvoclients".
+    static QByteArray baseClients(int lignes);
+    // The works-council base "vuvadoz" (column positions fixed: the invoice module reads them).
+    static QByteArray baseCe(int lignes);
+    // The demo users file: one "name;password;ids" line per user.
+    static QByteArray utilisateurs();
+
+    // Writes bde/jolvoclients.xml, bde/vuvadoz.xml, then utilisateurs.txt (last, so that
+    // its presence means a complete set). False with a French message on failure.
+    static bool ecrire(const QString& dossier, int lignes, QString* erreur = nullptr);
+
+private:
+    DemoDonnees() = delete;
+};
+
+#endif // DEMODONNEES_H
