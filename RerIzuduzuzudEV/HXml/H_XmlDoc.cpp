@@ -139,8 +139,7 @@ H_XmlDoc::elementXml H_XmlDoc::_continueParse(QXmlStreamReader& reader)
     if (stop)
         return elementXml();
 
-    // An explicit stack rather than recursion: a deeply nested file cannot exhaust the
-    // call stack.
+    // Open elements, innermost last.
     QVector<elementXml> pile;
     pile.append(debutElement(reader));
     for (;;) {

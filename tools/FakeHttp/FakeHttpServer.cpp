@@ -164,9 +164,12 @@ FakeHttpServer::Reponse FakeHttpServer::repondre(const Requete& requete) const
 
 void FakeHttpServer::_lire(QTcpSocket* socket)
 {
-    QByteArray& entree = m_entrees[socket];
-    entree += socket->readAll();
-    for (;;) {
+    if (!m_entrees.contains(socket))
+        return;
+    m_entrees[socket] += socket->readAll();
+    // Answering may drop the connection, which forgets the socket: look it up each time.
+    while (m_entrees.contains(socket)) {
+        QByteArray& entree = m_entrees[socket];
         const int fin = entree.indexOf("\r\n\r\n");
         if (fin < 0)
             return;
