@@ -15,6 +15,8 @@ const char* const JConfiguration::SmtpDomaine = "smtp/domaine";
 const char* const JConfiguration::SmtpExpediteur = "smtp/expediteur";
 const char* const JConfiguration::SmtpCa = "smtp/ca";
 const char* const JConfiguration::EntrepriseContact = "entreprise/contact";
+const char* const JConfiguration::PlateformePing = "plateforme/ping";
+const char* const JConfiguration::PlateformeDossierProgramme = "plateforme/dossierProgramme";
 
 namespace {
 
@@ -46,6 +48,8 @@ const QList<Defaut>& defauts()
         {JConfiguration::SmtpExpediteur, QStringLiteral("robot@jolvo.example")},
         {JConfiguration::SmtpCa, QString()},
         {JConfiguration::EntrepriseContact, QStringLiteral("contact@jolvo.example")},
+        {JConfiguration::PlateformePing, QStringLiteral("ping")},
+        {JConfiguration::PlateformeDossierProgramme, QString()},
     };
     return table;
 }

@@ -21,6 +21,8 @@ public:
     static const char* const SmtpExpediteur;     // "smtp/expediteur"
     static const char* const SmtpCa;             // "smtp/ca"
     static const char* const EntrepriseContact;  // "entreprise/contact"
+    static const char* const PlateformePing;     // "plateforme/ping": program run to check the server
+    static const char* const PlateformeDossierProgramme; // "plateforme/dossierProgramme": holds the update program
 
     // Value of a key: from the file, else its default (an invalid QVariant for an unknown key).
     static QVariant valeur(const QString& cle);
