@@ -1,0 +1,448 @@
+#include "HPhpLecteur.h"
+
+#include "PhpTableau.h"
+
+#include <QPair>
+#include <QString>
+#include <QVarLengthArray>
+#include <QVector>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using Car = char16_t;
+
+// Longest count or length that we read; beyond it the text cannot hold what it announces.
+constexpr qint64 compteMax = std::numeric_limits<int>::max();
+
+// Decimal digits (no sign) at p, advancing p past them.
+bool lireCompte(const Car*& p, const Car* fin, qint64& n)
+{
+    const Car* debut = p;
+    n = 0;
+    while (p < fin && *p >= u'0' && *p <= u'9') {
+        n = n * 10 + (*p - u'0');
+        if (n > compteMax)
+            return false;
+        ++p;
+    }
+    return p != debut;
+}
+
+// Integers wider than int stay exact as qlonglong.
+QVariant variantEntier(qint64 x)
+{
+    if (x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max())
+        return QVariant(int(x));
+    return QVariant(qlonglong(x));
+}
+
+// The number of an "i" as Qt reads a decimal integer; 0 when it cannot.
+QVariant lireEntierQt(QStringView s, bool* ok)
+{
+    const qlonglong x = s.toLongLong(ok);
+    return *ok ? variantEntier(x) : QVariant(0);
+}
+
+// The number of a "d" in the C locale; PHP writes infinities and NaN by name.
+double lireReel(QStringView s, bool* ok)
+{
+    const double d = s.toDouble(ok);
+    if (*ok)
+        return d;
+    *ok = true;
+    if (s == u"INF")
+        return std::numeric_limits<double>::infinity();
+    if (s == u"-INF")
+        return -std::numeric_limits<double>::infinity();
+    if (s == u"NAN")
+        return std::numeric_limits<double>::quiet_NaN();
+    *ok = false;
+    return 0.0;
+}
+
+// For s:N:" at p, the start of the string's content, and N; nullptr when the header is not there.
+const Car* debutChaine(const Car* p, const Car* fin, qint64& octets)
+{
+    if (fin - p < 5 || p[0] != u's' || p[1] != u':')
+        return nullptr;
+    p += 2;
+    if (!lireCompte(p, fin, octets) || fin - p < 2 || p[0] != u':' || p[1] != u'"')
+        return nullptr;
+    return p + 2;
+}
+
+// A declared length lands when it ends on a quote that closes the string: followed by ";" or
+// by the end of the text (items of an array come without their ";").
+bool fermeChaine(const Car* f, const Car* fin)
+{
+    return f < fin && *f == u'"' && (f + 1 == fin || f[1] == u';');
+}
+
+// The position `octets` UTF-8 bytes after p, or nullptr when they end inside a character or past fin.
+const Car* apresOctets(const Car* p, const Car* fin, qint64 octets)
+{
+    while (octets > 0 && p < fin) {
+        const Car c = *p;
+        if (c < 0x80) {
+            octets -= 1;
+            ++p;
+        } else if (c < 0x800) {
+            octets -= 2;
+            ++p;
+        } else if (QChar::isHighSurrogate(c) && p + 1 < fin && QChar::isLowSurrogate(p[1])) {
+            octets -= 4;
+            p += 2;
+        } else {
+            octets -= 3;
+            ++p;
+        }
+    }
+    return octets == 0 ? p : nullptr;
+}
+
+QVariant variantTableau(const PhpTableau& tableau)
+{
+    return QVariant::fromValue(tableau);
+}
+
+// ---- Exact reading: one pass, fails on the first thing PHP would not have written.
+
+class LecteurExact
+{
+public:
+    LecteurExact(const Car* debut, const Car* fin) : m_p(debut), m_fin(fin) {}
+
+    bool lireTout(QVariant& v) { return valeur(v, 0) && m_p == m_fin; }
+
+private:
+    bool valeur(QVariant& v, int profondeur);
+    bool entier(QVariant& v);
+    bool tableau(QVariant& v, int profondeur);
+
+    const Car* m_p;
+    const Car* m_fin;
+};
+
+bool LecteurExact::valeur(QVariant& v, int profondeur)
+{
+    if (m_fin - m_p < 2)
+        return false;
+    const Car* p = m_p;
+    if (p[0] == u'N') {
+        if (p[1] != u';')
+            return false;
+        v = QVariant(0);
+        m_p += 2;
+        return true;
+    }
+    if (p[1] != u':')
+        return false;
+    switch (p[0]) {
+    case u'b':
+        if (m_fin - p < 4 || (p[2] != u'0' && p[2] != u'1') || p[3] != u';')
+            return false;
+        v = QVariant(p[2] == u'1');
+        m_p += 4;
+        return true;
+    case u'i':
+        m_p += 2;
+        return entier(v);
+    case u'd': {
+        const Car* e = std::find(p + 2, m_fin, u';');
+        if (e == m_fin)
+            return false;
+        bool ok = false;
+        const double d = lireReel(QStringView(p + 2, e), &ok);
+        if (!ok)
+            return false;
+        v = QVariant(d);
+        m_p = e + 1;
+        return true;
+    }
+    case u's': {
+        qint64 octets = 0;
+        const Car* contenu = debutChaine(p, m_fin, octets);
+        const Car* f = contenu ? apresOctets(contenu, m_fin, octets) : nullptr;
+        if (!f || !fermeChaine(f, m_fin) || f + 1 == m_fin)
+            return false;
+        v = QVariant(QString(reinterpret_cast<const QChar*>(contenu), int(f - contenu)));
+        m_p = f + 2;
+        return true;
+    }
+    case u'a':
+        return tableau(v, profondeur);
+    default:
+        return false;
+    }
+}
+
+bool LecteurExact::entier(QVariant& v)
+{
+    const Car* p = m_p;
+    const bool negatif = p < m_fin && *p == u'-';
+    if (negatif)
+        ++p;
+    const Car* chiffres = p;
+    quint64 x = 0;
+    while (p < m_fin && *p >= u'0' && *p <= u'9') {
+        const unsigned chiffre = *p - u'0';
+        if (x > (std::numeric_limits<quint64>::max() - chiffre) / 10)
+            return false;
+        x = x * 10 + chiffre;
+        ++p;
+    }
+    if (p == chiffres || p == m_fin || *p != u';')
+        return false;
+    const quint64 limite = quint64(std::numeric_limits<qint64>::max()) + (negatif ? 1 : 0);
+    if (x > limite)
+        return false;
+    v = variantEntier(negatif ? (x == 0 ? 0 : -qint64(x - 1) - 1) : qint64(x));
+    m_p = p + 1;
+    return true;
+}
+
+bool LecteurExact::tableau(QVariant& v, int profondeur)
+{
+    if (profondeur >= HPhpLecteur::profondeurMax)
+        return false;
+    const Car* p = m_p + 2;
+    qint64 n = 0;
+    if (!lireCompte(p, m_fin, n) || m_fin - p < 2 || p[0] != u':' || p[1] != u'{')
+        return false;
+    m_p = p + 2;
+    // Each pair takes at least four characters ("N;N;"): a larger count is a lie.
+    if (n > (m_fin - m_p) / 4)
+        return false;
+    PhpTableau t;
+    t.reserve(int(n));
+    for (qint64 k = 0; k < n; ++k) {
+        QVariant cle;
+        QVariant val;
+        if (!valeur(cle, profondeur + 1) || !valeur(val, profondeur + 1))
+            return false;
+        t.append(qMakePair(std::move(cle), std::move(val)));
+    }
+    if (m_p == m_fin || *m_p != u'}')
+        return false;
+    ++m_p;
+    v = variantTableau(t);
+    return true;
+}
+
+// ---- Tolerant reading, for text that PHP did not write as it stands.
+
+class LecteurTolerant
+{
+public:
+    explicit LecteurTolerant(QStringView texte) : m_t(texte.utf16()), m_taille(int(texte.size())) {}
+
+    QVariant lire(int debut, int fin, int profondeur, bool item = false);
+
+private:
+    using Items = QVarLengthArray<QPair<int, int>, 32>;
+
+    QVariant tableau(int debut, int fin, int profondeur);
+    void decouper(int debut, int fin, Items& items);
+    bool chaineExacte(int debut, int fin, int& contenu, int& finContenu);
+
+    int chercher(int debut, int fin, Car c) const
+    {
+        const Car* p = std::find(m_t + debut, m_t + fin, c);
+        return p == m_t + fin ? -1 : int(p - m_t);
+    }
+
+    const Car* m_t;
+    int m_taille;
+    // UTF-8 offset of each character, built on the first string met: lets a declared length
+    // be checked without walking the text again for every string.
+    QVector<qint64> m_octets;
+};
+
+QVariant LecteurTolerant::lire(int debut, int fin, int profondeur, bool item)
+{
+    // An item of an array comes without its ";": there "N" is PHP's null, as "N;" is elsewhere.
+    if (item && fin - debut == 1 && m_t[debut] == u'N')
+        return QVariant(0);
+    if (fin - debut < 2)
+        return QVariant(false);
+    const Car* t = m_t;
+    switch (t[debut]) {
+    case u'N':
+        return QVariant(0);
+    case u'b':
+        return QVariant(fin - debut > 2 && t[debut + 2] == u'1');
+    case u'i':
+    case u'd': {
+        const int e = chercher(debut + 2, fin, u';');
+        const QStringView nombre(t + debut + 2, (e < 0 ? fin : e) - debut - 2);
+        bool ok = false;
+        if (t[debut] == u'i')
+            return lireEntierQt(nombre, &ok);
+        const double d = lireReel(nombre, &ok);
+        return QVariant(ok ? d : 0.0);
+    }
+    case u's': {
+        int contenu = 0;
+        int finContenu = 0;
+        if (!chaineExacte(debut, fin, contenu, finContenu)) {
+            // The text between the first two quotes before the first ";".
+            const int e = chercher(debut + 2, fin, u';');
+            const int finT = e < 0 ? fin : e;
+            const int q1 = chercher(debut + 2, finT, u'"');
+            contenu = q1 < 0 ? debut + 2 : q1 + 1;
+            const int q2 = chercher(contenu, finT, u'"');
+            finContenu = q2 < 0 ? finT : q2;
+        }
+        return QVariant(QString(reinterpret_cast<const QChar*>(t + contenu), finContenu - contenu));
+    }
+    case u'a':
+        return tableau(debut, fin, profondeur);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant LecteurTolerant::tableau(int debut, int fin, int profondeur)
+{
+    if (profondeur >= HPhpLecteur::profondeurMax)
+        return QVariant();
+    const int c = chercher(debut + 2, fin, u':');
+    bool ok = false;
+    const int n = QStringView(m_t + debut + 2, (c < 0 ? fin : c) - debut - 2).toInt(&ok);
+    if (!ok)
+        return variantTableau(PhpTableau());
+
+    // The body runs from the first "{" to the last "}"; a missing brace opens it to that end.
+    const int accolade = chercher(debut, fin, u'{');
+    const int debutCorps = accolade < 0 ? debut : accolade + 1;
+    int derniere = -1;
+    for (int i = fin - 1; i >= debut; --i) {
+        if (m_t[i] == u'}') {
+            derniere = i;
+            break;
+        }
+    }
+    const int finCorps = derniere < debutCorps ? fin : derniere;
+
+    Items items;
+    decouper(debutCorps, finCorps, items);
+
+    // Pairs as far as the items go, never past them.
+    const int paires = int(std::min<qint64>(std::max(n, 0), items.size() / 2));
+    PhpTableau t;
+    t.reserve(paires);
+    for (int k = 0; k < paires; ++k) {
+        const QPair<int, int>& cle = items[2 * k];
+        const QPair<int, int>& val = items[2 * k + 1];
+        t.append(qMakePair(lire(cle.first, cle.second, profondeur + 1, true),
+                           lire(val.first, val.second, profondeur + 1, true)));
+    }
+    return variantTableau(t);
+}
+
+// Cuts a body into items: a scalar without its ";" or a whole nested array. Strings whose
+// declared length lands are stepped over, so the ";", braces and quotes they hold do not count.
+void LecteurTolerant::decouper(int debut, int fin, Items& items)
+{
+    bool accolades = false;
+    int profondeur = 0;
+    int item = debut;
+    for (int i = debut; i < fin; ++i) {
+        const Car c = m_t[i];
+        if (c == u's' && (i == item || m_t[i - 1] == u'{' || m_t[i - 1] == u';' || m_t[i - 1] == u'}')) {
+            int contenu = 0;
+            int finContenu = 0;
+            if (chaineExacte(i, fin, contenu, finContenu)) {
+                i = finContenu; // the closing quote; the ";" after it is read next
+                continue;
+            }
+        }
+        if (c == u'{') {
+            ++profondeur;
+            accolades = true;
+        } else if (c == u'}') {
+            accolades = true;
+            if (--profondeur == 0) {
+                items.append(qMakePair(item, i + 1));
+                item = i + 1;
+            }
+        } else if (c == u';' && profondeur == 0) {
+            items.append(qMakePair(item, i));
+            item = i + 1;
+        }
+    }
+    items.append(qMakePair(item, fin));
+    if (!accolades) {
+        // Without braces the body is split at every ";" and empty pieces are dropped.
+        int j = 0;
+        for (const auto& it : items) {
+            if (it.second > it.first)
+                items[j++] = it;
+        }
+        items.resize(j);
+    }
+}
+
+bool LecteurTolerant::chaineExacte(int debut, int fin, int& contenu, int& finContenu)
+{
+    qint64 octets = 0;
+    const Car* p = debutChaine(m_t + debut, m_t + fin, octets);
+    if (!p)
+        return false;
+    const int c = int(p - m_t);
+    if (m_octets.isEmpty()) {
+        m_octets.resize(m_taille + 1);
+        qint64 somme = 0;
+        for (int i = 0; i < m_taille; ++i) {
+            m_octets[i] = somme;
+            const Car u = m_t[i];
+            if (u < 0x80)
+                somme += 1;
+            else if (u < 0x800)
+                somme += 2;
+            else if (QChar::isHighSurrogate(u) && i + 1 < m_taille && QChar::isLowSurrogate(m_t[i + 1]))
+                somme += 4; // the low surrogate that follows counts nothing
+            else if (QChar::isLowSurrogate(u) && i > 0 && QChar::isHighSurrogate(m_t[i - 1]))
+                somme += 0;
+            else
+                somme += 3;
+        }
+        m_octets[m_taille] = somme;
+    }
+    const qint64 cible = m_octets[c] + octets;
+    const auto debutO = m_octets.constBegin();
+    int f = int(std::lower_bound(debutO + c, debutO + fin, cible) - debutO);
+    // Landing between the two halves of a surrogate pair means after the whole character.
+    if (f < fin && f > 0 && QChar::isLowSurrogate(m_t[f]) && QChar::isHighSurrogate(m_t[f - 1]))
+        ++f;
+    if (f >= fin || m_octets[f] != cible || !fermeChaine(m_t + f, m_t + fin))
+        return false;
+    contenu = c;
+    finContenu = f;
+    return true;
+}
+
+} // namespace
+
+namespace HPhpLecteur {
+
+bool lireExact(QStringView texte, QVariant* resultat)
+{
+    QVariant v;
+    LecteurExact lecteur(texte.utf16(), texte.utf16() + texte.size());
+    if (!lecteur.lireTout(v))
+        return false;
+    *resultat = v;
+    return true;
+}
+
+QVariant lireTolerant(QStringView texte)
+{
+    LecteurTolerant lecteur(texte);
+    return lecteur.lire(0, int(texte.size()), 0);
+}
+
+} // namespace HPhpLecteur
