@@ -1,0 +1,541 @@
+#include "Smtp.h"
+
+#include "JConfiguration.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QLocale>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+const char kAlphabet[] = "AZERTYUIOPQSDFGHJKLMWXCVBNazertyuiopqsdfghjklmwxcvbn0123456789";
+
+// A send reconnects at most this many times.
+const int kEssais = 3;
+
+// 45 bytes give 60 Base64 characters: "=?UTF-8?B?" + 60 + "?=" stays within 75.
+const int kOctetsParMot = 45;
+
+QString texteReponse(const QByteArray& octets)
+{
+    const int nul = octets.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? octets : octets.left(nul));
+}
+
+// An address goes into a command line and a header: no line breaks nor other controls.
+bool adresseSure(const QString& adresse)
+{
+    for (const QChar c : adresse) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+bool offreStartTls(const QByteArray& reponse)
+{
+    for (const QByteArray& ligne : reponse.split('\n')) {
+        if (ligne.mid(4).trimmed().toUpper() == "STARTTLS")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Smtp::Smtp(QObject* parent)
+    : QObject(parent)
+    , m_socket(new QSslSocket(this))
+    , m_delai(new QTimer(this))
+{
+    m_delai->setSingleShot(true);
+    connect(m_delai, &QTimer::timeout, this, &Smtp::_delaiDepasse);
+    connect(m_socket, &QSslSocket::readyRead, this, &Smtp::readyRead);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &Smtp::errorReceived);
+    connect(m_socket, &QSslSocket::stateChanged, this, &Smtp::stateChanged);
+    connect(m_socket, &QSslSocket::encrypted, this, &Smtp::_chiffre);
+    connect(m_socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
+            &Smtp::_erreursSsl);
+}
+
+Smtp::~Smtp()
+{
+    if (m_boucle)
+        m_boucle->quit();
+    m_socket->disconnect(this);
+    delete m_socket;
+}
+
+void Smtp::initialise(const QString& hote, quint16 port, const QString& expediteurAdresse,
+                      const QString& utilisateur, const QString& motDePasse)
+{
+    m_hote = hote;
+    m_port = port;
+    expediteur = expediteurAdresse;
+    m_utilisateur = utilisateur;
+    m_motDePasse = motDePasse;
+    _connexion();
+}
+
+QString Smtp::genereBoundary(int longueur)
+{
+    QString boundary(QStringLiteral("_"));
+    for (int i = 0; i < longueur; ++i) {
+        const int index = qMin(61, static_cast<int>(62.0 * std::rand() / RAND_MAX));
+        boundary += QLatin1Char(kAlphabet[index]);
+    }
+    return boundary + QLatin1Char('_');
+}
+
+QString Smtp::formateDate(const QDateTime& date)
+{
+    const int decalage = date.offsetFromUtc() / 60;
+    const int minutes = qAbs(decalage);
+    return QLocale::c().toString(date, QStringLiteral("ddd, d MMM yyyy hh:mm:ss "))
+        + QLatin1Char(decalage < 0 ? '-' : '+')
+        + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray Smtp::encodeEntete(const QString& texte)
+{
+    // Words are cut between characters, never inside one.
+    QList<QByteArray> mots;
+    QByteArray courant;
+    for (int i = 0; i < texte.size();) {
+        const int n = (texte.at(i).isHighSurrogate() && i + 1 < texte.size()) ? 2 : 1;
+        const QByteArray caractere = texte.mid(i, n).toUtf8();
+        if (!courant.isEmpty() && courant.size() + caractere.size() > kOctetsParMot) {
+            mots << courant;
+            courant.clear();
+        }
+        courant += caractere;
+        i += n;
+    }
+    mots << courant;
+
+    QByteArray entete;
+    for (int i = 0; i < mots.size(); ++i) {
+        if (i > 0)
+            entete += "\r\n ";
+        entete += "=?UTF-8?B?" + mots.at(i).toBase64() + "?=";
+    }
+    return entete;
+}
+
+void Smtp::Lormet(const QString& adresse, const QString& sujet, const QString& corps)
+{
+    QString texte = QStringLiteral("To: ") + adresse + QLatin1Char('\n') + QStringLiteral("From: ")
+        + expediteur + QLatin1Char('\n') + QStringLiteral("Subject: ") + sujet + QLatin1Char('\n')
+        + corps;
+    // Line ends become CR LF whether the body had LF or CR LF.
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QByteArray message = texte.toUtf8();
+    if (!message.endsWith("\r\n"))
+        message += "\r\n";
+    _envoie(adresse, message);
+}
+
+void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString& sujet,
+                      const QString& html)
+{
+    const QByteArray boundary = genereBoundary(15).toLatin1();
+    QByteArray message;
+    message += "Subject: " + encodeEntete(sujet) + "\r\n";
+    message += "From: <" + expediteur.toUtf8() + ">\r\n";
+    message += "To: ";
+    if (!nom.isEmpty())
+        message += encodeEntete(nom) + ' ';
+    message += '<' + adresse.toUtf8() + ">\r\n";
+    message += "MIME-Version: 1.0\r\n";
+    message += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
+    message += "Date: " + formateDate(QDateTime::currentDateTime()).toLatin1() + "\r\n";
+    message += "\r\n";
+    message += "--" + boundary + "\r\n";
+    message += "Content-Type: text/html; charset=\"UTF-8\"\r\n";
+    message += "Content-Transfer-Encoding: base64\r\n";
+    message += "\r\n";
+    const QByteArray corps = html.toUtf8().toBase64();
+    for (int i = 0; i < corps.size(); i += 76)
+        message += corps.mid(i, 76) + "\r\n";
+    message += "--" + boundary + "--\r\n";
+    _envoie(adresse, message);
+}
+
+void Smtp::stateChanged(QAbstractSocket::SocketState etatSocket)
+{
+    m_etatSocket = etatSocket;
+    qDebug() << __FILE__ << Q_FUNC_INFO << "stateChanged" << etatSocket;
+    if (etatSocket == QAbstractSocket::UnconnectedState)
+        _perdu();
+}
+
+void Smtp::errorReceived(QAbstractSocket::SocketError erreur)
+{
+    m_derniereErreur = erreur;
+    emit statusErreur(QString::number(erreur));
+}
+
+void Smtp::readyRead()
+{
+    m_tampon += m_socket->readAll();
+    if (m_delai->isActive())
+        m_delai->start(delaiReponse);
+    // A reply is complete at its last line ("250 ..."); "250-..." lines announce more.
+    for (;;) {
+        int debut = 0;
+        int fin = -1;
+        for (;;) {
+            const int nl = m_tampon.indexOf('\n', debut);
+            if (nl < 0)
+                break;
+            const bool suite = nl - debut > 3 && m_tampon.at(debut + 3) == '-';
+            debut = nl + 1;
+            if (!suite) {
+                fin = debut;
+                break;
+            }
+        }
+        if (fin < 0)
+            return;
+        const QByteArray reponse = m_tampon.left(fin);
+        m_tampon.remove(0, fin);
+        qDebug().noquote() << __FILE__ << Q_FUNC_INFO << _masque(texteReponse(reponse)).trimmed();
+        _traite(reponse);
+        // Nothing read before the TLS handshake may count as an encrypted reply.
+        if (m_phase == Chiffrement || m_phase == Deconnecte) {
+            m_tampon.clear();
+            return;
+        }
+    }
+}
+
+void Smtp::_traite(const QByteArray& reponse)
+{
+    const QByteArray code = reponse.left(3);
+    const bool positive = code.startsWith('2');
+    const QString texte = _masque(texteReponse(reponse));
+    switch (m_phase) {
+    case Deconnecte:
+    case Chiffrement:
+        return;
+    case Accueil:
+        if (code == "220") {
+            _commande("EHLO " + m_domaine.toUtf8());
+            _passe(Ehlo);
+        } else {
+            emit statusErreur(texte);
+            _abandonne(false);
+        }
+        return;
+    case Ehlo:
+        if (code == "250") {
+            if (!m_chiffre && offreStartTls(reponse)) {
+                _commande("STARTTLS");
+                _passe(StartTls);
+            } else {
+                _authentifie();
+            }
+        } else if (code == "500" || code == "502") {
+            _commande("HELO " + m_domaine.toUtf8());
+            _passe(Helo);
+        } else {
+            emit statusErreur(texte);
+            _abandonne(false);
+        }
+        return;
+    case Helo:
+        if (code == "250") {
+            _authentifie();
+        } else {
+            emit statusErreur(texte);
+            _abandonne(false);
+        }
+        return;
+    case StartTls:
+        if (code == "220") {
+            _passe(Chiffrement);
+            QSslConfiguration configuration = m_socket->sslConfiguration();
+            QList<QSslCertificate> autorites = QSslConfiguration::systemCaCertificates();
+            const QString fichierCa = JConfiguration::texte(JConfiguration::SmtpCa);
+            if (!fichierCa.isEmpty()) {
+                const QList<QSslCertificate> propres = QSslCertificate::fromPath(fichierCa);
+                if (propres.isEmpty())
+                    emit statusErreur(QStringLiteral("Aucun certificat lisible dans le fichier ")
+                                      + fichierCa);
+                autorites += propres;
+            }
+            configuration.setCaCertificates(autorites);
+            configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            m_socket->setSslConfiguration(configuration);
+            m_socket->startClientEncryption();
+        } else {
+            emit statusErreur(QStringLiteral("Le serveur SMTP refuse le chiffrement : ") + texte);
+            _abandonne(true);
+        }
+        return;
+    case Auth:
+        _passe(Pret);
+        if (code == "235") {
+            emit status(QStringLiteral("Serveur prêt pour envois"));
+            emit etat(true);
+            emit etatOk();
+        } else {
+            emit statusErreur(QStringLiteral("Authentification refusée par le serveur SMTP."));
+            emit etatNok();
+        }
+        return;
+    case Pret:
+        // Unasked, e.g. "421" before the relay closes an idle connection.
+        emit statusErreur(texte);
+        return;
+    case MailFrom:
+        if (positive) {
+            _commande("RCPT TO:<" + m_destinataire.toUtf8() + '>');
+            _passe(RcptTo);
+        } else {
+            emit statusErreur(QStringLiteral("Expediteur non valide: ") + expediteur);
+            _commande("RSET");
+            _passe(Rset);
+        }
+        return;
+    case RcptTo:
+        if (positive) {
+            _commande("DATA");
+            _passe(Data);
+        } else {
+            emit statusErreur(QStringLiteral("Destinataire non valide: ") + m_destinataire);
+            _commande("RSET");
+            _passe(Rset);
+        }
+        return;
+    case Data:
+        if (code == "354") {
+            QByteArray donnees = m_message;
+            if (donnees.startsWith('.'))
+                donnees.prepend('.');
+            donnees.replace("\r\n.", "\r\n..");
+            m_socket->write(donnees);
+            m_socket->write(".\r\n");
+            m_socket->flush();
+            _passe(FinMessage);
+        } else {
+            emit statusErreur(texte);
+            _commande("RSET");
+            _passe(Rset);
+        }
+        return;
+    case FinMessage:
+        _passe(Pret);
+        if (positive) {
+            emit emailEnvoye();
+            emit status(QStringLiteral("Email envoyé avec succès"));
+            _finTransaction(Envoye);
+        } else {
+            emit statusErreur(texte);
+            _finTransaction(Refuse);
+        }
+        return;
+    case Rset:
+        _passe(Pret);
+        _finTransaction(Refuse);
+        return;
+    }
+}
+
+void Smtp::_authentifie()
+{
+    emit status(QStringLiteral("Authentification au serveur"));
+    _commande("auth plain " + _credential());
+    _passe(Auth);
+}
+
+QByteArray Smtp::_credential() const
+{
+    QByteArray brut;
+    brut += '\0';
+    brut += m_utilisateur.toUtf8();
+    brut += '\0';
+    brut += m_motDePasse.toUtf8();
+    return brut.toBase64();
+}
+
+QString Smtp::_masque(const QString& texte) const
+{
+    QString masque = texte;
+    masque.replace(QString::fromLatin1(_credential()), QStringLiteral("****"));
+    if (!m_motDePasse.isEmpty())
+        masque.replace(m_motDePasse, QStringLiteral("****"));
+    return masque;
+}
+
+void Smtp::_commande(const QByteArray& ligne)
+{
+    const bool secret = ligne.startsWith("auth plain ");
+    qDebug().noquote() << __FILE__ << Q_FUNC_INFO
+                       << (secret ? QStringLiteral("auth plain ****") : QString::fromUtf8(ligne));
+    m_socket->write(ligne + "\r\n");
+    m_socket->flush();
+}
+
+void Smtp::_passe(Phase phase)
+{
+    m_phase = phase;
+    if (phase == Deconnecte || phase == Pret)
+        m_delai->stop();
+    else
+        m_delai->start(delaiReponse);
+    if (m_boucle)
+        m_boucle->quit();
+}
+
+void Smtp::_connexion()
+{
+    m_domaine = JConfiguration::texte(JConfiguration::SmtpDomaine);
+    m_etatSocket = 0;
+    m_derniereErreur = -1;
+    m_chiffre = false;
+    m_ouvertureDefinitivementRatee = false;
+    _passe(Deconnecte);
+    m_socket->abort();
+    m_tampon.clear();
+    _passe(Accueil);
+    m_socket->connectToHost(m_hote, m_port);
+}
+
+void Smtp::_abandonne(bool definitif)
+{
+    m_ouvertureDefinitivementRatee = definitif;
+    _passe(Deconnecte);
+    m_socket->abort();
+}
+
+void Smtp::_perdu()
+{
+    const Phase phase = m_phase;
+    switch (phase) {
+    case Deconnecte:
+        return;
+    case Pret:
+        // An idle connection closed by the relay: the next send reconnects.
+        _passe(Deconnecte);
+        return;
+    case Rset:
+        _passe(Deconnecte);
+        _finTransaction(Refuse);
+        return;
+    case Accueil:
+        emit statusErreur(QStringLiteral("Connexion au serveur SMTP impossible."));
+        _passe(Deconnecte);
+        return;
+    default:
+        emit statusErreur(QStringLiteral("Connexion au serveur SMTP perdue."));
+        _passe(Deconnecte);
+        if (phase == FinMessage)
+            _finTransaction(Echec); // the relay may have the message: no second copy
+        else if (phase == MailFrom || phase == RcptTo || phase == Data)
+            _finTransaction(Perdu);
+        return;
+    }
+}
+
+void Smtp::_finTransaction(Issue issue)
+{
+    m_issue = issue;
+    if (m_boucle)
+        m_boucle->quit();
+}
+
+void Smtp::_chiffre()
+{
+    m_chiffre = true;
+    _commande("EHLO " + m_domaine.toUtf8());
+    _passe(Ehlo);
+}
+
+void Smtp::_erreursSsl(const QList<QSslError>& erreurs)
+{
+    QStringList textes;
+    for (const QSslError& erreur : erreurs)
+        textes << erreur.errorString();
+    emit statusErreur(QStringLiteral("Certificat du serveur SMTP refusé : ")
+                      + textes.join(QStringLiteral("; ")));
+    // The socket drops the handshake itself; the password is never sent.
+    m_ouvertureDefinitivementRatee = true;
+    _passe(Deconnecte);
+}
+
+void Smtp::_delaiDepasse()
+{
+    const Phase phase = m_phase;
+    emit statusErreur(QStringLiteral("Le serveur SMTP ne répond pas."));
+    _abandonne(true);
+    if (phase >= MailFrom)
+        _finTransaction(phase == Rset ? Refuse : Echec);
+}
+
+bool Smtp::_attend(const std::function<bool()>& fini)
+{
+    QPointer<Smtp> garde(this);
+    while (!fini()) {
+        QEventLoop boucle;
+        m_boucle = &boucle;
+        boucle.exec();
+        if (!garde)
+            return false;
+        m_boucle = nullptr;
+    }
+    return true;
+}
+
+void Smtp::_envoie(const QString& adresse, const QByteArray& message)
+{
+    if (m_envoiEnCours) {
+        emit statusErreur(QStringLiteral("Un envoi est déjà en cours."));
+        return;
+    }
+    if (!adresseSure(adresse) || !adresseSure(expediteur)) {
+        emit statusErreur(QStringLiteral("Adresse invalide : ")
+                          + (adresseSure(adresse) ? expediteur : adresse));
+        return;
+    }
+    m_envoiEnCours = true;
+    emit status(QStringLiteral("Envois du email en cours ..."));
+    emit etat(false);
+
+    Issue issue = Perdu;
+    for (int essai = 0; essai < kEssais; ++essai) {
+        if (m_phase == Deconnecte)
+            _connexion();
+        if (!_attend([this] { return m_phase == Pret || m_phase == Deconnecte; }))
+            return;
+        if (m_phase == Deconnecte) {
+            if (m_ouvertureDefinitivementRatee)
+                break;
+            continue;
+        }
+        m_destinataire = adresse;
+        m_message = message;
+        m_issue = EnCours;
+        _commande("MAIL FROM:<" + expediteur.toUtf8() + '>');
+        _passe(MailFrom);
+        if (!_attend([this] { return m_issue != EnCours; }))
+            return;
+        issue = m_issue;
+        if (issue != Perdu)
+            break;
+    }
+    if (issue == Perdu)
+        emit statusErreur(QStringLiteral("Email non envoyé à ") + adresse
+                          + QStringLiteral(" : pas de connexion au serveur SMTP."));
+    m_envoiEnCours = false;
+    emit etat(true);
+}

@@ -1,0 +1,122 @@
+#ifndef SMTP_H
+#define SMTP_H
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSslError>
+#include <QString>
+
+#include <functional>
+
+class QSslSocket;
+class QTimer;
+
+// SMTP client of the e-mail campaigns. One connection stays open: greeting, EHLO
+// (HELO when the relay does not know EHLO), STARTTLS when the relay offers it,
+// AUTH PLAIN, then one MAIL FROM / RCPT TO / DATA transaction per message.
+// The send slots return once the relay has answered the message (accepted or not),
+// waiting in a local event loop; every wait is bounded.
+class Smtp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Smtp(QObject* parent = nullptr);
+    ~Smtp() override;
+
+    // Stores the relay and the login, then opens the connection; the greeting and
+    // the login go on from the event loop.
+    void initialise(const QString& hote, quint16 port, const QString& expediteur,
+                    const QString& utilisateur, const QString& motDePasse);
+
+    // Sender of the messages (MAIL FROM and From:); the login keeps its own user name.
+    QString expediteur;
+
+    // Longest silence of the relay while a reply is awaited, in ms.
+    int delaiReponse = 60000;
+
+    // "_" + longueur characters drawn with rand() + "_".
+    static QString genereBoundary(int longueur);
+
+    // "Tue, 1 Jul 2025 14:03:05 +0200": English names, the date's own UTC offset.
+    static QString formateDate(const QDateTime& date);
+
+    // The text as UTF-8 "B" encoded words of at most 75 characters, folded with CR LF + blank.
+    static QByteArray encodeEntete(const QString& texte);
+
+signals:
+    void status(const QString& texte);
+    void statusErreur(const QString& texte);
+    void etat(bool pret);
+    void etatOk();
+    void etatNok();
+    void emailEnvoye();
+
+public slots:
+    void Lormet(const QString& adresse, const QString& sujet, const QString& corps);
+    void LormetHtml(const QString& adresse, const QString& nom, const QString& sujet,
+                    const QString& html);
+    void stateChanged(QAbstractSocket::SocketState etatSocket);
+    void errorReceived(QAbstractSocket::SocketError erreur);
+    void readyRead();
+
+private slots:
+    void _chiffre();
+    void _erreursSsl(const QList<QSslError>& erreurs);
+    void _delaiDepasse();
+
+private:
+    enum Phase {
+        Deconnecte,
+        Accueil,     // connected, waiting for the greeting
+        Ehlo,
+        Helo,
+        StartTls,
+        Chiffrement, // TLS handshake under way
+        Auth,
+        Pret,        // opening over (login accepted or refused), no transaction
+        MailFrom,
+        RcptTo,
+        Data,
+        FinMessage,  // message written, waiting for its acceptance
+        Rset
+    };
+    enum Issue { EnCours, Envoye, Refuse, Perdu, Echec };
+
+    void _connexion();
+    void _traite(const QByteArray& reponse);
+    void _authentifie();
+    void _commande(const QByteArray& ligne);
+    void _passe(Phase phase);
+    void _abandonne(bool definitif);
+    void _perdu();
+    void _finTransaction(Issue issue);
+    void _envoie(const QString& adresse, const QByteArray& message);
+    bool _attend(const std::function<bool()>& fini);
+    QString _masque(const QString& texte) const;
+    QByteArray _credential() const;
+
+    Phase m_phase = Deconnecte;
+    int m_etatSocket = 0;
+    int m_derniereErreur = -1;
+    QByteArray m_tampon;
+    QByteArray m_message;
+    QString m_destinataire;
+    QString m_hote;
+    quint16 m_port = 0;
+    QString m_utilisateur;
+    QString m_motDePasse;
+    QString m_domaine;
+    bool m_chiffre = false;
+    bool m_ouvertureDefinitivementRatee = false;
+    bool m_envoiEnCours = false;
+    Issue m_issue = EnCours;
+    Issue m_issueApresRset = Refuse;
+    QSslSocket* m_socket;
+    QTimer* m_delai;
+    class QEventLoop* m_boucle = nullptr;
+};
+
+#endif // SMTP_H

@@ -1,0 +1,507 @@
+#include "FakeHttpServer.h"
+#include "FakeSmtpServer.h"
+#include "Smtp.h"
+#include "TestSupport.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using Transcript = FakeSmtpServer::Transcript;
+Q_DECLARE_METATYPE(FakeSmtpServer::Transcript)
+
+namespace {
+
+const QString kRobot = QStringLiteral("robot@jolvo.example");
+const QString kMotDePasse = QStringLiteral("mdp-Zq81x");
+const QByteArray kCredential = QByteArray("\0robot@jolvo.example\0mdp-Zq81x", 30).toBase64();
+
+// Every trace of the test program, to check that no secret gets there.
+QStringList& journal()
+{
+    static QStringList j;
+    return j;
+}
+
+void capteur(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    journal() << message;
+}
+
+Transcript accueilEtLogin()
+{
+    return {
+        {"", {"220 relais.example ESMTP\r\n"}},
+        {"EHLO jolvo.example", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
+        {"auth plain " + kCredential, {"235 2.7.0 Authentication successful\r\n"}},
+    };
+}
+
+Transcript transaction(const QByteArray& destinataire)
+{
+    return {
+        {"MAIL FROM:<robot@jolvo.example>", {"250 OK\r\n"}},
+        {"RCPT TO:<" + destinataire + '>', {"250 OK\r\n"}},
+        {"DATA", {"354 go\r\n"}},
+        {".", {"250 OK: queued\r\n"}},
+    };
+}
+
+// Text of one header, its folded lines joined.
+QByteArray entete(const QByteArray& message, const QByteArray& nom)
+{
+    const QByteArray tete = message.left(message.indexOf("\r\n\r\n"));
+    QByteArray valeur;
+    bool dedans = false;
+    for (const QByteArray& ligne : tete.split('\n')) {
+        const QByteArray l = ligne.endsWith('\r') ? ligne.left(ligne.size() - 1) : ligne;
+        if (l.startsWith(' ') && dedans) {
+            valeur += "\n" + l;
+        } else {
+            dedans = l.startsWith(nom + ": ");
+            if (dedans)
+                valeur = l.mid(nom.size() + 2);
+        }
+    }
+    return valeur;
+}
+
+// Decodes a run of "=?UTF-8?B?...?=" words; each word must stay within 75 characters.
+QString decodeMots(const QByteArray& texte, bool* motsCourts)
+{
+    QByteArray octets;
+    *motsCourts = true;
+    const QList<QByteArray> mots = texte.simplified().split(' ');
+    for (const QByteArray& mot : mots) {
+        if (mot.size() > 75 || !mot.startsWith("=?UTF-8?B?") || !mot.endsWith("?="))
+            *motsCourts = false;
+        octets += QByteArray::fromBase64(mot.mid(10, mot.size() - 12));
+    }
+    return QString::fromUtf8(octets);
+}
+
+} // namespace
+
+class tst_Smtp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void ouverture_data();
+    void ouverture();
+    void ehloInconnu_data();
+    void ehloInconnu();
+    void deuxMessagesSurUneConnexion();
+    void refus_data();
+    void refus();
+    void authentificationRefusee();
+    void accueilRefuse();
+    void coupure_data();
+    void coupure();
+    void connexionRefusee();
+    void relaisMuet();
+    void messageHtml();
+    void texteBrut_data();
+    void texteBrut();
+    void formateDate_data();
+    void formateDate();
+    void gardes();
+
+private:
+    Smtp* client(quint16 port);
+    bool attendOuverture(Smtp* smtp);
+
+    QScopedPointer<TestSupport::Environnement> m_env;
+    QScopedPointer<FakeSmtpServer> m_relais;
+    QScopedPointer<Smtp> m_smtp;
+    QStringList m_status;
+    QStringList m_erreurs;
+    QList<bool> m_etats;
+    int m_envoyes = 0;
+};
+
+void tst_Smtp::initTestCase()
+{
+    qInstallMessageHandler(capteur);
+}
+
+void tst_Smtp::init()
+{
+    m_env.reset(new TestSupport::Environnement);
+    m_relais.reset(new FakeSmtpServer);
+    QVERIFY(m_relais->ecouter());
+    m_status.clear();
+    m_erreurs.clear();
+    m_etats.clear();
+    m_envoyes = 0;
+}
+
+void tst_Smtp::cleanup()
+{
+    // The login never shows: not in a trace, not in a status text.
+    const QStringList textes = journal() + m_status + m_erreurs;
+    for (const QString& t : textes) {
+        QVERIFY2(!t.contains(kMotDePasse), qPrintable(t));
+        QVERIFY2(!t.contains(QString::fromLatin1(kCredential)), qPrintable(t));
+    }
+    journal().clear();
+    m_smtp.reset();
+    m_relais.reset();
+    m_env.reset();
+}
+
+Smtp* tst_Smtp::client(quint16 port)
+{
+    m_smtp.reset(new Smtp);
+    connect(m_smtp.data(), &Smtp::status, this, [this](const QString& t) { m_status << t; });
+    connect(m_smtp.data(), &Smtp::statusErreur, this, [this](const QString& t) { m_erreurs << t; });
+    connect(m_smtp.data(), &Smtp::etat, this, [this](bool e) { m_etats << e; });
+    connect(m_smtp.data(), &Smtp::emailEnvoye, this, [this]() { ++m_envoyes; });
+    m_smtp->initialise(QStringLiteral("127.0.0.1"), port, kRobot, kRobot, kMotDePasse);
+    return m_smtp.data();
+}
+
+bool tst_Smtp::attendOuverture(Smtp* smtp)
+{
+    QSignalSpy ok(smtp, &Smtp::etatOk);
+    return ok.wait(10000);
+}
+
+void tst_Smtp::ouverture_data()
+{
+    QTest::addColumn<QList<QByteArray>>("accueil");
+    QTest::addColumn<QList<QByteArray>>("ehlo");
+    const QList<QByteArray> accueil{"220 relais.example ESMTP\r\n"};
+    QTest::newRow("réponses d'une pièce")
+        << accueil << QList<QByteArray>{"250-relais.example\r\n250-AUTH PLAIN\r\n250 8BITMIME\r\n"};
+    QTest::newRow("une ligne par pièce") << accueil
+        << QList<QByteArray>{"250-relais.example\r\n", "250-AUTH PLAIN\r\n", "250 8BITMIME\r\n"};
+    QTest::newRow("pièces coupées en pleine ligne")
+        << QList<QByteArray>{"22", "0 relais.exa", "mple ESMTP\r\n"}
+        << QList<QByteArray>{"250-rel", "ais.example\r\n250-AUTH PL", "AIN\r\n250 8BIT", "MIME\r\n"};
+    QTest::newRow("accueil sur plusieurs lignes")
+        << QList<QByteArray>{"220-relais.example\r\n220-bienvenue\r\n", "220 ESMTP\r\n"}
+        << QList<QByteArray>{"250 relais.example\r\n"};
+}
+
+void tst_Smtp::ouverture()
+{
+    QFETCH(QList<QByteArray>, accueil);
+    QFETCH(QList<QByteArray>, ehlo);
+    // A reply judged twice would send one line too many, out of step with the transcript.
+    m_relais->ajouterConnexion(Transcript{
+        {"", accueil},
+        {"EHLO jolvo.example", ehlo},
+        {"auth plain " + kCredential, {"235 2.7.0 ok\r\n"}},
+    } + transaction("a@clients.example"));
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    QCOMPARE(m_status, (QStringList{"Authentification au serveur", "Serveur prêt pour envois"}));
+    smtp->LormetHtml("a@clients.example", "Anne", "Bonjour", "<p>un</p>");
+    QCOMPARE(m_envoyes, 1);
+    QCOMPARE(m_relais->ecarts(), QStringList());
+}
+
+void tst_Smtp::ehloInconnu_data()
+{
+    QTest::addColumn<QByteArray>("refus");
+    QTest::newRow("500") << QByteArray("500 Error: command \"EHLO\" not recognized\r\n");
+    QTest::newRow("502") << QByteArray("502 5.5.2 Command not implemented\r\n");
+}
+
+void tst_Smtp::ehloInconnu()
+{
+    QFETCH(QByteArray, refus);
+    m_relais->ajouterConnexion({
+        {"", {"220 relais.example SMTP\r\n"}},
+        {"EHLO jolvo.example", {refus}},
+        {"HELO jolvo.example", {"250 relais.example\r\n"}},
+        {"auth plain " + kCredential, {"235 ok\r\n"}},
+    });
+    QVERIFY(attendOuverture(client(m_relais->port())));
+    QCOMPARE(m_relais->ecarts(), QStringList());
+}
+
+void tst_Smtp::deuxMessagesSurUneConnexion()
+{
+    m_relais->ajouterConnexion(accueilEtLogin() + transaction("a@clients.example")
+                               + transaction("b@clients.example"));
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    smtp->LormetHtml("a@clients.example", "Anne", "Bonjour", "<p>un</p>");
+    QCOMPARE(m_envoyes, 1);
+    smtp->LormetHtml("b@clients.example", "Bruno", "Bonjour", "<p>deux</p>");
+    QCOMPARE(m_envoyes, 2);
+    QCOMPARE(m_relais->ecarts(), QStringList());
+    QCOMPARE(m_relais->connexions(), 1);
+    QCOMPARE(m_relais->messages().size(), 2);
+    QCOMPARE(m_etats, (QList<bool>{true, false, true, false, true}));
+    QCOMPARE(m_erreurs, QStringList());
+    QCOMPARE(m_status.mid(2), (QStringList{"Envois du email en cours ...", "Email envoyé avec succès",
+                                           "Envois du email en cours ...", "Email envoyé avec succès"}));
+}
+
+void tst_Smtp::refus_data()
+{
+    QTest::addColumn<Transcript>("echec");
+    QTest::addColumn<QString>("erreur");
+    const FakeSmtpServer::Echange rset{"RSET", {"250 OK\r\n"}};
+    const FakeSmtpServer::Echange mail{"MAIL FROM:<robot@jolvo.example>", {"250 OK\r\n"}};
+    const FakeSmtpServer::Echange rcpt{"RCPT TO:<x@clients.example>", {"250 OK\r\n"}};
+    QTest::newRow("expéditeur")
+        << Transcript{{"MAIL FROM:<robot@jolvo.example>", {"553 5.7.1 Sender rejected\r\n"}}, rset}
+        << "Expediteur non valide: robot@jolvo.example";
+    QTest::newRow("destinataire")
+        << Transcript{mail, {"RCPT TO:<x@clients.example>", {"550 5.1.1 No such user\r\n"}}, rset}
+        << "Destinataire non valide: x@clients.example";
+    QTest::newRow("DATA")
+        << Transcript{mail, rcpt, {"DATA", {"554 5.5.1 No valid recipients\r\n"}}, rset}
+        << "554 5.5.1 No valid recipients\r\n";
+    QTest::newRow("message")
+        << Transcript{mail, rcpt, {"DATA", {"354 go\r\n"}}, {".", {"552-5.3.4 Message\r\n", "552 5.3.4 too big\r\n"}}}
+        << "552-5.3.4 Message\r\n552 5.3.4 too big\r\n";
+}
+
+void tst_Smtp::refus()
+{
+    QFETCH(Transcript, echec);
+    QFETCH(QString, erreur);
+    m_relais->ajouterConnexion(accueilEtLogin() + echec + transaction("y@clients.example"));
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, 0);
+    QCOMPARE(m_erreurs, QStringList{erreur});
+    QCOMPARE(m_etats.last(), true);
+    // The connection is still good for the next contact.
+    smtp->LormetHtml("y@clients.example", "Y", "Sujet", "<p>y</p>");
+    QCOMPARE(m_envoyes, 1);
+    QCOMPARE(m_relais->ecarts(), QStringList());
+    QCOMPARE(m_relais->connexions(), 1);
+}
+
+void tst_Smtp::authentificationRefusee()
+{
+    m_relais->ajouterConnexion({
+        {"", {"220 relais.example ESMTP\r\n"}},
+        {"EHLO jolvo.example", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
+        {"auth plain " + kCredential, {"535 5.7.8 Authentication credentials invalid\r\n"}},
+        {"MAIL FROM:<robot@jolvo.example>", {"530 5.7.0 Authentication required\r\n"}},
+        {"RSET", {"250 OK\r\n"}},
+    });
+    Smtp* smtp = client(m_relais->port());
+    QSignalSpy nok(smtp, &Smtp::etatNok);
+    QVERIFY(nok.wait(10000));
+    QCOMPARE(m_erreurs, QStringList{"Authentification refusée par le serveur SMTP."});
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, 0);
+    QCOMPARE(m_erreurs.last(), QStringLiteral("Expediteur non valide: robot@jolvo.example"));
+    QCOMPARE(m_relais->ecarts(), QStringList());
+}
+
+void tst_Smtp::accueilRefuse()
+{
+    const Transcript refus{{"", {"554 5.3.2 Pas de service\r\n"}}};
+    for (int i = 0; i < 4; ++i)
+        m_relais->ajouterConnexion(refus);
+    Smtp* smtp = client(m_relais->port());
+    QSignalSpy erreur(smtp, &Smtp::statusErreur);
+    QVERIFY(erreur.wait(10000));
+    QCOMPARE(erreur.first().first().toString(), QStringLiteral("554 5.3.2 Pas de service\r\n"));
+    QCOMPARE(m_relais->lignes(0), QList<QByteArray>());
+
+    // A send tries three connections, then gives up.
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_relais->connexions(), 4);
+    QCOMPARE(m_envoyes, 0);
+    QCOMPARE(m_erreurs.last(),
+             QStringLiteral("Email non envoyé à x@clients.example : pas de connexion au serveur SMTP."));
+    QCOMPARE(m_etats.last(), true);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(m_relais->lignes(i), QList<QByteArray>());
+}
+
+void tst_Smtp::coupure_data()
+{
+    QTest::addColumn<QList<Transcript>>("connexions");
+    QTest::addColumn<int>("envoyes");
+    QTest::addColumn<int>("messages");
+
+    Transcript avant = accueilEtLogin();
+    avant << FakeSmtpServer::Echange{"MAIL FROM:<robot@jolvo.example>", {"250 OK\r\n"}}
+          << FakeSmtpServer::Echange{"RCPT TO:<x@clients.example>", {}, true};
+    QTest::newRow("avant le message")
+        << QList<Transcript>{avant, accueilEtLogin() + transaction("x@clients.example")} << 1 << 1;
+
+    Transcript auRepos = accueilEtLogin();
+    auRepos.last().couper = true;
+    QTest::newRow("connexion fermée au repos")
+        << QList<Transcript>{auRepos, accueilEtLogin() + transaction("x@clients.example")} << 1 << 1;
+
+    // The relay may hold the message: no second copy.
+    Transcript apres = accueilEtLogin() + transaction("x@clients.example");
+    apres.last().reponse.clear();
+    apres.last().couper = true;
+    QTest::newRow("après le message") << QList<Transcript>{apres} << 0 << 1;
+}
+
+void tst_Smtp::coupure()
+{
+    QFETCH(QList<Transcript>, connexions);
+    QFETCH(int, envoyes);
+    QFETCH(int, messages);
+    for (const Transcript& t : connexions)
+        m_relais->ajouterConnexion(t);
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    QTest::qWait(100); // lets a closing relay be noticed
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, envoyes);
+    QCOMPARE(m_relais->connexions(), connexions.size());
+    QCOMPARE(m_relais->messages().size(), messages);
+    QCOMPARE(m_relais->ecarts(), QStringList());
+    QCOMPARE(m_etats.last(), true);
+}
+
+void tst_Smtp::connexionRefusee()
+{
+    Smtp* smtp = client(FakeHttpServer::portFerme());
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, 0);
+    QVERIFY(m_erreurs.contains(QStringLiteral("0")));
+    QVERIFY(m_erreurs.contains(QStringLiteral("Connexion au serveur SMTP impossible.")));
+    QCOMPARE(m_erreurs.last(),
+             QStringLiteral("Email non envoyé à x@clients.example : pas de connexion au serveur SMTP."));
+    QCOMPARE(m_etats, (QList<bool>{false, true}));
+}
+
+void tst_Smtp::relaisMuet()
+{
+    Transcript muet = accueilEtLogin();
+    muet << FakeSmtpServer::Echange{"MAIL FROM:<robot@jolvo.example>", {}};
+    m_relais->ajouterConnexion(muet);
+    Smtp* smtp = client(m_relais->port());
+    smtp->delaiReponse = 300;
+    QVERIFY(attendOuverture(smtp));
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, 0);
+    QCOMPARE(m_erreurs, QStringList{"Le serveur SMTP ne répond pas."});
+    QCOMPARE(m_relais->connexions(), 1);
+    QCOMPARE(m_etats.last(), true);
+}
+
+void tst_Smtp::messageHtml()
+{
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    const QString sujet = QStringLiteral("Offre spéciale été : entrées à moitié prix pour les "
+                                         "anniversaires de vos enfants, réservez vite ! \U0001F389");
+    const QString nom = QStringLiteral("Zoé Dupont-Ébrard");
+    QString html = QStringLiteral("<html><body><p>Bonjour à tous,</p>");
+    for (int i = 0; i < 40; ++i)
+        html += QStringLiteral("<p>Ligne %1 : fête, gâteau, château.</p>").arg(i);
+    html += QStringLiteral("</body></html>");
+    smtp->LormetHtml("zoe@clients.example", nom, sujet, html);
+    QCOMPARE(m_envoyes, 1);
+    const QByteArray message = m_relais->messages().first();
+
+    bool motsCourts = false;
+    QCOMPARE(decodeMots(entete(message, "Subject"), &motsCourts), sujet);
+    QVERIFY(motsCourts);
+    QVERIFY(entete(message, "Subject").contains('\n'));
+    QCOMPARE(entete(message, "From"), QByteArray("<robot@jolvo.example>"));
+    const QByteArray to = entete(message, "To");
+    QVERIFY2(to.endsWith(" <zoe@clients.example>"), to.constData());
+    QCOMPARE(decodeMots(to.left(to.lastIndexOf(' ')), &motsCourts), nom);
+    QVERIFY(QRegularExpression(QStringLiteral(
+        "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "\\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$")).match(QString::fromLatin1(entete(message, "Date"))).hasMatch());
+
+    const QByteArray type = entete(message, "Content-Type");
+    const QByteArray boundary = type.mid(type.indexOf("boundary=\"") + 10).chopped(1);
+    QVERIFY(!boundary.isEmpty());
+    QVERIFY(message.endsWith("\r\n--" + boundary + "--\r\n"));
+    const int debut = message.indexOf("Content-Transfer-Encoding: base64\r\n\r\n") + 37;
+    const QByteArray corps = message.mid(debut, message.lastIndexOf("--" + boundary + "--") - debut);
+    for (const QByteArray& ligne : corps.split('\n'))
+        QVERIFY(ligne.size() <= 77); // 76 + CR
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(corps)), html);
+}
+
+void tst_Smtp::texteBrut_data()
+{
+    QTest::addColumn<QString>("corps");
+    QTest::addColumn<QByteArray>("recu");
+    const QByteArray tete = "To: x@clients.example\r\nFrom: robot@jolvo.example\r\nSubject: Infos\r\n";
+    QTest::newRow("fins de ligne LF") << "Bonjour\nà bientôt" << tete + "Bonjour\r\nà bientôt\r\n";
+    QTest::newRow("fins de ligne CR LF") << "Bonjour\r\nà bientôt\r\n" << tete + "Bonjour\r\nà bientôt\r\n";
+    QTest::newRow("un point seul") << "a\n.\nb" << tete + "a\r\n..\r\nb\r\n";
+    QTest::newRow("deux points de suite") << "a\n.\n.\nRSET\n" << tete + "a\r\n..\r\n..\r\nRSET\r\n";
+    QTest::newRow("ligne commençant par un point") << ".net\n" << tete + "..net\r\n";
+}
+
+void tst_Smtp::texteBrut()
+{
+    QFETCH(QString, corps);
+    QFETCH(QByteArray, recu);
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    smtp->Lormet("x@clients.example", "Infos", corps);
+    QCOMPARE(m_envoyes, 1);
+    QCOMPARE(m_relais->messages().first(), recu);
+}
+
+void tst_Smtp::formateDate_data()
+{
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("texte");
+    const QDate juillet(2025, 7, 1);
+    QTest::newRow("été, +2 h") << QDateTime(juillet, QTime(14, 3, 5), Qt::OffsetFromUTC, 7200)
+                               << "Tue, 1 Jul 2025 14:03:05 +0200";
+    QTest::newRow("hiver, +1 h") << QDateTime(QDate(2024, 12, 25), QTime(9, 0), Qt::OffsetFromUTC, 3600)
+                                 << "Wed, 25 Dec 2024 09:00:00 +0100";
+    QTest::newRow("UTC") << QDateTime(juillet, QTime(0, 0, 59), Qt::UTC) << "Tue, 1 Jul 2025 00:00:59 +0000";
+    QTest::newRow("négatif, demi-heure") << QDateTime(juillet, QTime(23, 59), Qt::OffsetFromUTC, -16200)
+                                         << "Tue, 1 Jul 2025 23:59:00 -0430";
+}
+
+void tst_Smtp::formateDate()
+{
+    QFETCH(QDateTime, date);
+    QFETCH(QString, texte);
+    // Names stay English whatever the user's language.
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QString obtenu = Smtp::formateDate(date);
+    QLocale::setDefault(avant);
+    QCOMPARE(obtenu, texte);
+}
+
+void tst_Smtp::gardes()
+{
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+
+    // An address cannot carry a second command.
+    smtp->LormetHtml("x@clients.example>\r\nRCPT TO:<y@ailleurs.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_erreurs.size(), 1);
+    QVERIFY(m_erreurs.first().startsWith(QStringLiteral("Adresse invalide : x@clients.example>")));
+    QCOMPARE(m_relais->lignes(0).size(), 2);
+
+    // A send asked for while another waits is refused, the first one goes on.
+    bool imbrique = false;
+    connect(smtp, &Smtp::status, this, [&](const QString& t) {
+        if (t.startsWith(QStringLiteral("Envois")) && !imbrique) {
+            imbrique = true;
+            smtp->LormetHtml("z@clients.example", "Z", "Sujet", "<p>z</p>");
+        }
+    });
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_erreurs.last(), QStringLiteral("Un envoi est déjà en cours."));
+    QCOMPARE(m_envoyes, 1);
+    QCOMPARE(m_relais->messages().size(), 1);
+}
+
+QTEST_MAIN(tst_Smtp)
+#include "tst_Smtp.moc"
