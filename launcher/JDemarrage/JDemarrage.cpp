@@ -102,6 +102,8 @@ int executer()
         // The password travels in the path; the dialog shows the query without it.
         const QString reponse = texteReponse(telechargement->telecharge(
             requeteDroits(nom, motDePasse), requeteDroits(nom, QString()) + QStringLiteral("********")));
+        // Ids read before the fault of a refused answer must not add to a later log-in.
+        acces.reset(new JAccesLogiciels);
         connecte = reponse != refus && acces->setAcces(reponse);
     }
     if (!connecte)
