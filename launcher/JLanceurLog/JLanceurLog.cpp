@@ -1,8 +1,5 @@
 #include "JLanceurLog.h"
 
-#include "MainWindow_Brindos.h"
-#include "MainWindow_Wexmar.h"
-
 #include <QHash>
 
 namespace {
@@ -18,8 +15,6 @@ MainWindowModule* construire()
 QHash<int, JLanceurLog::Fabrique>& fabriques()
 {
     static QHash<int, JLanceurLog::Fabrique> table = {
-        {AccesListeClients, construire<MainWindow_Brindos>},
-        {AccesListeCe, construire<MainWindow_Wexmar>},
     };
     return table;
 }
