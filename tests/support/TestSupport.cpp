@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
+#include <QXmlStreamWriter>
 
 namespace TestSupport {
 
@@ -77,6 +78,26 @@ void attendre(const std::function<QWidget*()>& trouver, const std::function<void
 }
 
 } // namespace
+
+QByteArray baseXml(int lignes, const QStringList& colonnes,
+                   const std::function<QString(int ligne, int colonne)>& cellule)
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("base"));
+    for (int r = 0; r < lignes; ++r) {
+        w.writeStartElement(QStringLiteral("donnee"));
+        for (int c = 0; c < colonnes.size(); ++c) {
+            w.writeTextElement(colonnes.at(c), cellule ? cellule(r, c)
+                                                        : colonnes.at(c) + QLatin1Char(' ') + QString::number(r + 1));
+        }
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    return xml;
+}
 
 void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs)
 {

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -37,6 +38,12 @@ private:
     QByteArray m_ancienneConfig;
     bool m_avaitConfig;
 };
+
+// A server base: one "donnee" record per row, one cell per column tag. Cell r (from 0)
+// of column c holds `c + " " + (r + 1)` unless `cellule` says otherwise.
+QByteArray baseXml(int lignes, const QStringList& colonnes = {QStringLiteral("id"), QStringLiteral("nom"),
+                                                             QStringLiteral("email")},
+                   const std::function<QString(int ligne, int colonne)>& cellule = nullptr);
 
 // Calls `action` on the next application-modal widget that appears (polled every 20 ms,
 // for at most `delaiMs`). Use it before the call that opens a modal dialog.

@@ -1,0 +1,147 @@
+#include "JMainWindowBde.h"
+
+#include "JDateFilterProxyModel.h"
+#include "JXmlItemModel.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTimer>
+
+JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
+    : MainWindowModule(parent)
+{
+    modele = new JXmlItemModel(nomBase, this);
+    connect(modele, &JXmlItemModel::onMessageErreur, this, &JMainWindowBde::onMessageErreur);
+    connect(modele, &JXmlItemModel::onTrouve, this, &JMainWindowBde::onTrouve);
+    connect(modele, &JXmlItemModel::onProgressionParse, this, &JMainWindowBde::onProgressionParse);
+    connect(this, &MainWindowModule::prog_close, modele, &JXmlItemModel::stoppeOperation);
+
+    proxy = new JDateFilterProxyModel(this);
+    proxy->setSourceModel(modele);
+
+    tableView = new QTableView;
+    tableView->setAlternatingRowColors(true);
+    tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableView->setGridStyle(Qt::DotLine);
+    tableView->setSortingEnabled(true);
+    tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableView->horizontalHeader()->setStretchLastSection(true);
+    tableView->verticalHeader()->hide();
+    tableView->setStyleSheet(QStringLiteral(
+        "QTableView{selection-color:#222;selection-background-color: qlineargradient(x1: 0, y1: 0, x2: 0.9, "
+        "y2: 0.9, stop: 0 #25B62B, stop: 1 white);}"));
+
+    labelMessage = new QLabel(QStringLiteral("initialisation en cours ..."));
+
+    barreProgression = new QProgressBar;
+    barreProgression->hide();
+    barreProgression->setTextVisible(true);
+    barreProgression->setAlignment(Qt::AlignCenter);
+    barreProgression->setStyleSheet(QStringLiteral(
+        "QProgressBar{border:1px solid black;padding:1px;border-radius:4px;background:QLinearGradient( x1: 0, "
+        "y1: 0, x2: 1, y2: 0, stop:0 #eee, stop:0.5 #ddd, stop:1 #eee);color:white;height:14px;}"
+        "QProgressBar::chunk{background:QLinearGradient( x1: 0, y1: 0, x2: 1, y2: 0,stop: 0 #46a,stop: 0.5 "
+        "#78d,stop: 1 #A2B3D4);border-radius:3px;border:1px solid black;}"));
+    barreProgression->setRange(0, 100);
+    barreProgression->setValue(0);
+
+    connect(this, &JMainWindowBde::onProgressionParse, this, &JMainWindowBde::_progressionParse);
+    connect(this, &JMainWindowBde::onMessage, this, &JMainWindowBde::_message);
+    connect(this, &JMainWindowBde::onMessageErreur, this, &JMainWindowBde::_messageErreur);
+    connect(this, &JMainWindowBde::onTrouve, this, &JMainWindowBde::trouve);
+
+    // Lets the derived window finish its construction and show before the download.
+    QTimer::singleShot(100, this, &JMainWindowBde::_initialise);
+}
+
+JMainWindowBde::~JMainWindowBde()
+{
+    delete labelMessage;
+    delete barreProgression;
+    // A derived window that never placed the table leaves it without a parent.
+    if (!tableView->parent())
+        delete tableView;
+    modele->stoppeOperation();
+    modele->deleteLater();
+}
+
+void JMainWindowBde::_initialise()
+{
+    initialisationEnCours = true;
+    bool erreur = false;
+    const QMetaObject::Connection suivi =
+        connect(this, &JMainWindowBde::onMessageErreur, this, [&erreur]() { erreur = true; });
+
+    emit onMessage(QStringLiteral("Téléchargement et lecture de la base en cours ..."));
+    modele->initialise();
+    disconnect(suivi);
+    // A base read only in part keeps its red message rather than claiming success.
+    if (modele->rowCount() > 0 && !erreur)
+        emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(modele->rowCount()));
+    tableView->setModel(proxy);
+    emit onInitialiseFinish();
+
+    initialisationEnCours = false;
+    // Qt drops a second deleteLater() once the first was posted, so the deletion that
+    // waited is done from the event loop by hand.
+    if (suppressionDifferee)
+        QTimer::singleShot(0, this, [this]() { delete this; });
+}
+
+void JMainWindowBde::_progressionParse(int valeur)
+{
+    if (valeur == 0) {
+        barreProgression->setValue(0);
+        barreProgression->show();
+        return;
+    }
+    barreProgression->setValue(valeur);
+    if (valeur >= 100)
+        barreProgression->hide();
+}
+
+void JMainWindowBde::_message(const QString& texte)
+{
+    labelMessage->setStyleSheet(QString());
+    labelMessage->setText(texte);
+}
+
+void JMainWindowBde::_messageErreur(const QString& texte)
+{
+    qDebug() << "Class/JMainWindowBde/JMainWindowBde" << Q_FUNC_INFO << texte;
+    labelMessage->setStyleSheet(QStringLiteral("color:red;font-weight:bold;"));
+    labelMessage->setText(texte);
+}
+
+void JMainWindowBde::rechercheModel(const QString& colonne, const QString& texte)
+{
+    if (colonne.isEmpty() || texte.isEmpty())
+        return;
+    const qint64 n = modele->recherche(colonne, texte);
+    emit onMessage(QString::number(n) + QStringLiteral(" sélection(s) trouvée(s)"));
+}
+
+void JMainWindowBde::trouve(const QModelIndex& index)
+{
+    const QModelIndex vue = proxy->mapFromSource(index);
+    if (!vue.isValid())
+        return;
+    tableView->scrollTo(vue);
+    tableView->selectRow(vue.row());
+}
+
+bool JMainWindowBde::event(QEvent* e)
+{
+    // The owner deletes the window later when it is closed, which can happen inside the
+    // event pumping of the initialisation: the deletion then waits for it to unwind.
+    if (e->type() == QEvent::DeferredDelete && initialisationEnCours) {
+        suppressionDifferee = true;
+        return true;
+    }
+    return MainWindowModule::event(e);
+}

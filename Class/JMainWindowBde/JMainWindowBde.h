@@ -1,0 +1,55 @@
+#ifndef JMAINWINDOWBDE_H
+#define JMAINWINDOWBDE_H
+
+#include "MainWindowModule.h"
+
+#include <QModelIndex>
+
+class JDateFilterProxyModel;
+class JXmlItemModel;
+class QLabel;
+class QProgressBar;
+class QTableView;
+
+// Module window showing one server base: owns its model and filter proxy, a
+// table, a status label and a progress bar, which the derived window places.
+// The base is downloaded and read 100 ms after construction.
+class JMainWindowBde : public MainWindowModule
+{
+    Q_OBJECT
+public:
+    explicit JMainWindowBde(const QString& nomBase, QWidget* parent = nullptr);
+    ~JMainWindowBde() override;
+
+signals:
+    void onProgressionParse(int valeur);
+    void onMessage(QString texte);
+    void onMessageErreur(QString texte);
+    void onTrouve(QModelIndex index);
+    void onInitialiseFinish();
+
+protected slots:
+    void _initialise();
+    void _progressionParse(int valeur);
+    void _message(const QString& texte);
+    void _messageErreur(const QString& texte);
+
+public slots:
+    void rechercheModel(const QString& colonne, const QString& texte);
+    void trouve(const QModelIndex& index);
+
+protected:
+    bool event(QEvent* event) override;
+
+    JXmlItemModel* modele;
+    JDateFilterProxyModel* proxy;
+    QLabel* labelMessage;
+    QProgressBar* barreProgression;
+    QTableView* tableView;
+
+private:
+    bool initialisationEnCours = false;
+    bool suppressionDifferee = false;
+};
+
+#endif // JMAINWINDOWBDE_H

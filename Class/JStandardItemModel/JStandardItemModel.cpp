@@ -1,0 +1,61 @@
+#include "JStandardItemModel.h"
+
+#include "JFichierServeur.h"
+
+JStandardItemModel::JStandardItemModel(const QString& fichier, const QString& dossierLocal,
+                                       const QString& urlServeur, QObject* parent)
+    : QStandardItemModel(parent)
+    , fichierServeur(new JFichierServeur(this))
+{
+    fichierServeur->initialise(fichier, urlServeur, dossierLocal, 1);
+    connect(fichierServeur, &JFichierServeur::onMessageErreur, this, &JStandardItemModel::onMessageErreur);
+    connect(fichierServeur, &JFichierServeur::onProgressionTelechargement, this,
+            &JStandardItemModel::onProgressionTelechargement);
+}
+
+qint64 JStandardItemModel::recherche(const int& colonne, const QString& texte)
+{
+    curseur = 0;
+    rechercheTexte = texte;
+    resultats.clear();
+    if (colonne >= 0 && colonne < columnCount())
+        resultats = findItems(texte, Qt::MatchContains | Qt::MatchCaseSensitive, colonne);
+    if (!resultats.isEmpty())
+        rechercheSuivant();
+    return resultats.size();
+}
+
+qint64 JStandardItemModel::recherche(const QString& colonne, const QString& texte)
+{
+    if (colonne == rechercheColonne && texte == rechercheTexte) {
+        rechercheSuivant();
+        return resultats.size();
+    }
+    rechercheColonne = colonne;
+    return recherche(int(headerLabels.indexOf(colonne)), texte);
+}
+
+QModelIndex JStandardItemModel::rechercheSuivant()
+{
+    if (resultats.isEmpty())
+        return QModelIndex();
+    if (curseur >= resultats.size())
+        curseur = 0;
+    const QModelIndex index = resultats.at(curseur)->index();
+    emit onTrouve(index);
+    ++curseur;
+    if (curseur >= resultats.size())
+        curseur = 0;
+    return index;
+}
+
+bool JStandardItemModel::_telecharge()
+{
+    return fichierServeur->telechargeSynchrone();
+}
+
+void JStandardItemModel::_ajouteHeaderHorizontalHeader(const QStringList& labels)
+{
+    headerLabels = labels;
+    setHorizontalHeaderLabels(labels);
+}

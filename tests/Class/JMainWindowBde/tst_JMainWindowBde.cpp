@@ -1,0 +1,310 @@
+#include "FakeHttpServer.h"
+#include "JConfiguration.h"
+#include "JDateFilterProxyModel.h"
+#include "JMainWindowBde.h"
+#include "JXmlItemModel.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// A module window as the modules build theirs: status line and progress bar in the
+// status bar, the table as the central widget.
+class FenetreDemo : public JMainWindowBde
+{
+public:
+    explicit FenetreDemo(const QString& base)
+        : JMainWindowBde(base, nullptr)
+    {
+        statusBar()->addPermanentWidget(labelMessage, 1);
+        statusBar()->addPermanentWidget(barreProgression, 0);
+        setCentralWidget(tableView);
+    }
+
+    QLabel* label() const { return labelMessage; }
+    QProgressBar* barre() const { return barreProgression; }
+    QTableView* table() const { return tableView; }
+    JXmlItemModel* modeleBase() const { return modele; }
+    JDateFilterProxyModel* proxyBase() const { return proxy; }
+
+    // Source row of the selected table row, or -1.
+    int ligneSelectionnee() const
+    {
+        const QModelIndexList l = tableView->selectionModel()->selectedRows();
+        return l.size() == 1 ? proxy->mapToSource(l.first()).row() : -1;
+    }
+};
+
+const QString Rouge = QStringLiteral("color:red;font-weight:bold;");
+
+QStringList textes(const QSignalSpy& spy)
+{
+    QStringList l;
+    for (const QList<QVariant>& s : spy)
+        l << s.at(0).toString();
+    return l;
+}
+
+} // namespace
+
+class tst_JMainWindowBde : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void ouverture_data();
+    void ouverture();
+    void serveurInjoignableSansCopie();
+    void copieTronquee();
+    void recherche();
+    void fermeture_data();
+    void fermeture();
+
+private:
+    void servir(const QByteArray& corps);
+
+    QScopedPointer<TestSupport::Environnement> env;
+    QScopedPointer<FakeHttpServer> serveur;
+};
+
+void tst_JMainWindowBde::init()
+{
+    env.reset(new TestSupport::Environnement);
+    serveur.reset(new FakeHttpServer);
+    QVERIFY(serveur->ecouter());
+    env->definirHote(serveur->hote());
+}
+
+void tst_JMainWindowBde::cleanup()
+{
+    serveur.reset();
+    env.reset();
+}
+
+void tst_JMainWindowBde::servir(const QByteArray& corps)
+{
+    FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(corps);
+    r.utilisateur = JConfiguration::utilisateur();
+    r.motDePasse = JConfiguration::motDePasse();
+    serveur->route("/bde/base.xml", r);
+}
+
+void tst_JMainWindowBde::ouverture_data()
+{
+    QTest::addColumn<int>("lignes");
+    QTest::addColumn<bool>("enCache");
+    QTest::addColumn<bool>("barreVue");
+    QTest::newRow("1000 telechargees") << 1000 << false << true;
+    QTest::newRow("50 en cache") << 50 << true << false;
+}
+
+void tst_JMainWindowBde::ouverture()
+{
+    QFETCH(int, lignes);
+    QFETCH(bool, enCache);
+    QFETCH(bool, barreVue);
+    if (enCache)
+        QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), TestSupport::baseXml(lignes)));
+    else
+        servir(TestSupport::baseXml(lignes));
+
+    FenetreDemo f(QStringLiteral("base"));
+    QCOMPARE(f.label()->text(), QStringLiteral("initialisation en cours ..."));
+    QSignalSpy messages(&f, &JMainWindowBde::onMessage);
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    // Runs after the window's own handler: what the bar looked like at each value.
+    QList<QPair<int, bool>> barre;
+    connect(&f, &JMainWindowBde::onProgressionParse, this,
+            [&](int v) { barre << qMakePair(v, !f.barre()->isHidden()); });
+    f.show();
+    QVERIFY(fin.wait(20000));
+
+    QCOMPARE(serveur->nombreRequetes() > 0, !enCache);
+    QCOMPARE(textes(messages), QStringList({"Téléchargement et lecture de la base en cours ...",
+                                            "Lecture de la base terminée " + QString::number(lignes)}));
+    QCOMPARE(f.label()->text(), "Lecture de la base terminée " + QString::number(lignes));
+    QCOMPARE(f.label()->styleSheet(), QString());
+    QCOMPARE(f.table()->model(), f.proxyBase());
+    QCOMPARE(f.proxyBase()->rowCount(), lignes);
+    QCOMPARE(f.table()->horizontalHeader()->count(), 3);
+
+    QCOMPARE(barre.size(), lignes);
+    QVERIFY(f.barre()->isHidden());
+    bool vue = false;
+    for (const auto& b : barre)
+        vue = vue || b.second;
+    QCOMPARE(vue, barreVue);
+    if (barreVue) {
+        QCOMPARE(barre.first(), qMakePair(0, true));
+        QCOMPARE(barre.at(lignes / 2 - 1), qMakePair(50, true));
+        QCOMPARE(barre.last(), qMakePair(100, false));
+    }
+}
+
+void tst_JMainWindowBde::serveurInjoignableSansCopie()
+{
+    env->definirHote(QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::portFerme()));
+    {
+        FenetreDemo f(QStringLiteral("base"));
+        QSignalSpy erreurs(&f, &JMainWindowBde::onMessageErreur);
+        QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+        f.show();
+        QVERIFY(fin.wait(20000));
+        QCOMPARE(textes(erreurs),
+                 QStringList({"Connection refusée", "Problème de lecture: le fichier base.xml n'existe pas."}));
+        QCOMPARE(f.label()->text(), QStringLiteral("Problème de lecture: le fichier base.xml n'existe pas."));
+        QCOMPARE(f.label()->styleSheet(), Rouge);
+        QCOMPARE(f.table()->model(), f.proxyBase());
+        QCOMPARE(f.proxyBase()->rowCount(), 0);
+        QVERIFY(!QFile::exists(env->chemin(QStringLiteral("bde/base.xml"))));
+    }
+
+    // The next opening downloads.
+    env->definirHote(serveur->hote());
+    servir(TestSupport::baseXml(7));
+    FenetreDemo f(QStringLiteral("base"));
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+    QVERIFY(serveur->nombreRequetes("/bde/base.xml") > 0);
+    QCOMPARE(f.label()->text(), QStringLiteral("Lecture de la base terminée 7"));
+}
+
+void tst_JMainWindowBde::copieTronquee()
+{
+    QByteArray xml = TestSupport::baseXml(10);
+    xml.truncate(xml.indexOf("<id>id 6"));
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), xml));
+    FenetreDemo f(QStringLiteral("base"));
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+    QVERIFY(f.proxyBase()->rowCount() >= 5);
+    // A base read only in part is not announced as read.
+    QVERIFY2(f.label()->text().contains(QStringLiteral("base.xml")), qPrintable(f.label()->text()));
+    QCOMPARE(f.label()->styleSheet(), Rouge);
+}
+
+void tst_JMainWindowBde::recherche()
+{
+    // "Dupont" in the names of rows 1, 4 and 7 (from 0); ids sort in reverse of the rows.
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(9, {"id", "nom"}, [](int r, int c) {
+                                   if (c == 0)
+                                       return QString::number(20 - r);
+                                   return r % 3 == 1 ? QStringLiteral("M. Dupont %1").arg(r) : QStringLiteral("Durand");
+                               })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+    QSignalSpy messages(&f, &JMainWindowBde::onMessage);
+
+    f.rechercheModel(QString(), QStringLiteral("Dupont"));
+    f.rechercheModel(QStringLiteral("nom"), QString());
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(f.label()->text(), QStringLiteral("Lecture de la base terminée 9"));
+    QCOMPARE(f.ligneSelectionnee(), -1);
+
+    for (int ligne : {1, 4, 7, 1}) {
+        f.rechercheModel(QStringLiteral("nom"), QStringLiteral("Dupont"));
+        QCOMPARE(f.label()->text(), QStringLiteral("3 sélection(s) trouvée(s)"));
+        QCOMPARE(f.ligneSelectionnee(), ligne);
+    }
+
+    // Sorted by id, the table's rows are upside down; the hits are still the rows selected.
+    f.table()->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(f.proxyBase()->mapToSource(f.proxyBase()->index(0, 0)).row(), 8);
+    for (int ligne : {4, 7, 1}) {
+        f.rechercheModel(QStringLiteral("nom"), QStringLiteral("Dupont"));
+        QCOMPARE(f.ligneSelectionnee(), ligne);
+    }
+
+    f.rechercheModel(QStringLiteral("nom"), QStringLiteral("dupont"));
+    QCOMPARE(f.label()->text(), QStringLiteral("0 sélection(s) trouvée(s)"));
+}
+
+void tst_JMainWindowBde::fermeture_data()
+{
+    QTest::addColumn<bool>("pendantTelechargement");
+    QTest::addColumn<bool>("proprietaire");
+    QTest::newRow("pendant la lecture") << false << false;
+    // The launcher deletes the window later on prog_close(), here while the window's
+    // initialisation still runs its nested event loops.
+    QTest::newRow("pendant la lecture, puis supprimee") << false << true;
+    QTest::newRow("pendant le telechargement, puis supprimee") << true << true;
+}
+
+void tst_JMainWindowBde::fermeture()
+{
+    QFETCH(bool, pendantTelechargement);
+    QFETCH(bool, proprietaire);
+    const QByteArray base = TestSupport::baseXml(2000);
+    if (pendantTelechargement) {
+        FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(base);
+        r.tailleMorceau = 20000;
+        r.delaiMs = 5;
+        serveur->route("/bde/base.xml", r);
+    } else {
+        QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), base));
+    }
+
+    QPointer<FenetreDemo> f = new FenetreDemo(QStringLiteral("base"));
+    QSignalSpy fermeture(f.data(), &MainWindowModule::prog_close);
+    QSignalSpy erreurs(f.data(), &JMainWindowBde::onMessageErreur);
+    QSignalSpy fin(f.data(), &JMainWindowBde::onInitialiseFinish);
+    if (proprietaire)
+        connect(f.data(), &MainWindowModule::prog_close, f.data(), &QObject::deleteLater);
+    int lignesALaFin = -1;
+    bool visibleALaFin = false;
+    connect(f.data(), &JMainWindowBde::onInitialiseFinish, this, [&]() {
+        lignesALaFin = f->modeleBase()->rowCount();
+        visibleALaFin = f->isVisible();
+    });
+    // The user's click goes through the event loop, as it would.
+    bool ferme = false;
+    auto fermer = [&]() {
+        if (!ferme) {
+            ferme = true;
+            QTimer::singleShot(0, f.data(), &QWidget::close);
+        }
+    };
+    if (pendantTelechargement)
+        connect(serveur.data(), &FakeHttpServer::requeteRecue, f.data(), fermer);
+    else
+        connect(f.data(), &JMainWindowBde::onProgressionParse, this, [&](int v) {
+            if (v >= 10)
+                fermer();
+        });
+    f->show();
+    QVERIFY(fin.wait(20000));
+
+    QCOMPARE(fermeture.count(), 1);
+    QVERIFY(visibleALaFin);
+    if (pendantTelechargement) {
+        // Stopped before the parse: nothing read, nothing to say.
+        QCOMPARE(lignesALaFin, 0);
+        QCOMPARE(textes(erreurs), QStringList());
+    } else {
+        QVERIFY(lignesALaFin > 0 && lignesALaFin < 2000);
+        QCOMPARE(textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
+    }
+    if (proprietaire) {
+        QTRY_VERIFY(f.isNull());
+    } else {
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->label()->text(), QStringLiteral("Opération arrétée par l'utilisateur."));
+        delete f.data();
+    }
+}
+
+QTEST_MAIN(tst_JMainWindowBde)
+#include "tst_JMainWindowBde.moc"
