@@ -208,7 +208,8 @@ void Smtp::readyRead()
             return;
         const QByteArray reponse = m_tampon.left(fin);
         m_tampon.remove(0, fin);
-        qDebug().noquote() << __FILE__ << Q_FUNC_INFO << _masque(texteReponse(reponse)).trimmed();
+        qDebug().noquote() << __FILE__ << Q_FUNC_INFO
+                           << _masque(texteReponse(reponse)).remove(QLatin1Char('\r')).trimmed();
         _traite(reponse);
         // Nothing read before the TLS handshake may count as an encrypted reply.
         if (m_phase == Chiffrement || m_phase == Deconnecte) {
@@ -354,7 +355,8 @@ void Smtp::_traite(const QByteArray& reponse)
 void Smtp::_authentifie()
 {
     emit status(QStringLiteral("Authentification au serveur"));
-    _commande("auth plain " + _credential());
+    // SASL mechanism names are upper case; relays compare them as such.
+    _commande("AUTH PLAIN " + _credential());
     _passe(Auth);
 }
 
@@ -379,9 +381,9 @@ QString Smtp::_masque(const QString& texte) const
 
 void Smtp::_commande(const QByteArray& ligne)
 {
-    const bool secret = ligne.startsWith("auth plain ");
+    const bool secret = ligne.startsWith("AUTH PLAIN ");
     qDebug().noquote() << __FILE__ << Q_FUNC_INFO
-                       << (secret ? QStringLiteral("auth plain ****") : QString::fromUtf8(ligne));
+                       << (secret ? QStringLiteral("AUTH PLAIN ****") : QString::fromUtf8(ligne));
     m_socket->write(ligne + "\r\n");
     m_socket->flush();
 }

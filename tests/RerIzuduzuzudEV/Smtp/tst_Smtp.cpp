@@ -32,7 +32,7 @@ Transcript accueilEtLogin()
     return {
         {"", {"220 relais.example ESMTP\r\n"}},
         {"EHLO jolvo.example", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
-        {"auth plain " + kCredential, {"235 2.7.0 Authentication successful\r\n"}},
+        {"AUTH PLAIN " + kCredential, {"235 2.7.0 Authentication successful\r\n"}},
     };
 }
 
@@ -193,7 +193,7 @@ void tst_Smtp::ouverture()
     m_relais->ajouterConnexion(Transcript{
         {"", accueil},
         {"EHLO jolvo.example", ehlo},
-        {"auth plain " + kCredential, {"235 2.7.0 ok\r\n"}},
+        {"AUTH PLAIN " + kCredential, {"235 2.7.0 ok\r\n"}},
     } + transaction("a@clients.example"));
     Smtp* smtp = client(m_relais->port());
     QVERIFY(attendOuverture(smtp));
@@ -217,7 +217,7 @@ void tst_Smtp::ehloInconnu()
         {"", {"220 relais.example SMTP\r\n"}},
         {"EHLO jolvo.example", {refus}},
         {"HELO jolvo.example", {"250 relais.example\r\n"}},
-        {"auth plain " + kCredential, {"235 ok\r\n"}},
+        {"AUTH PLAIN " + kCredential, {"235 ok\r\n"}},
     });
     QVERIFY(attendOuverture(client(m_relais->port())));
     QCOMPARE(m_relais->ecarts(), QStringList());
@@ -286,7 +286,7 @@ void tst_Smtp::authentificationRefusee()
     m_relais->ajouterConnexion({
         {"", {"220 relais.example ESMTP\r\n"}},
         {"EHLO jolvo.example", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
-        {"auth plain " + kCredential, {"535 5.7.8 Authentication credentials invalid\r\n"}},
+        {"AUTH PLAIN " + kCredential, {"535 5.7.8 Authentication credentials invalid\r\n"}},
         {"MAIL FROM:<robot@jolvo.example>", {"530 5.7.0 Authentication required\r\n"}},
         {"RSET", {"250 OK\r\n"}},
     });
