@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -46,10 +47,50 @@ QVariant lireEntierQt(QStringView s, bool* ok)
     return *ok ? variantEntier(x) : QVariant(0);
 }
 
+// Prices as PHP writes them ("-12.58": at most 15 digits, no exponent): the integer of the
+// digits and the power of ten are both exact doubles, so one division is correctly rounded.
+bool lireReelSimple(QStringView s, double& d)
+{
+    static const double puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const Car* p = s.utf16();
+    const Car* fin = p + s.size();
+    const bool negatif = p < fin && *p == u'-';
+    if (negatif)
+        ++p;
+    quint64 m = 0;
+    int chiffres = 0;
+    int decimales = -1;
+    for (; p < fin; ++p) {
+        if (*p >= u'0' && *p <= u'9') {
+            if (++chiffres > 15)
+                return false;
+            m = m * 10 + (*p - u'0');
+            if (decimales >= 0)
+                ++decimales;
+        } else if (*p == u'.' && decimales < 0 && chiffres > 0) {
+            decimales = 0;
+        } else {
+            return false;
+        }
+    }
+    if (chiffres == 0 || decimales == 0)
+        return false;
+    d = double(m) / puissances[std::max(decimales, 0)];
+    if (negatif)
+        d = -d;
+    return true;
+}
+
 // The number of a "d" in the C locale; PHP writes infinities and NaN by name.
 double lireReel(QStringView s, bool* ok)
 {
-    const double d = s.toDouble(ok);
+    double d = 0.0;
+    if (lireReelSimple(s, d)) {
+        *ok = true;
+        return d;
+    }
+    d = s.toDouble(ok);
     if (*ok)
         return d;
     *ok = true;
@@ -108,12 +149,42 @@ QVariant variantTableau(const PhpTableau& tableau)
     return QVariant::fromValue(tableau);
 }
 
+// Keys and short values come back from one order to the next ("nbrAdulte", "prix", "reduit"):
+// handing out a shared copy saves an allocation for each. One small table per thread.
+class Chaines
+{
+public:
+    QVariant variant(const Car* p, int n)
+    {
+        if (n == 0 || n > longueurMax)
+            return QVariant(QString(reinterpret_cast<const QChar*>(p), n));
+        uint h = uint(n);
+        for (int i = 0; i < n; ++i)
+            h = h * 31 + p[i];
+        QString& c = m_cases[(h ^ (h >> 10)) & (taille - 1)];
+        if (c.size() != n || std::memcmp(c.utf16(), p, size_t(n) * sizeof(Car)) != 0)
+            c = QString(reinterpret_cast<const QChar*>(p), n);
+        return QVariant(c);
+    }
+
+private:
+    static constexpr int longueurMax = 32;
+    static constexpr int taille = 512;
+    QString m_cases[taille];
+};
+
+Chaines& chainesDuFil()
+{
+    static thread_local Chaines chaines;
+    return chaines;
+}
+
 // ---- Exact reading: one pass, fails on the first thing PHP would not have written.
 
 class LecteurExact
 {
 public:
-    LecteurExact(const Car* debut, const Car* fin) : m_p(debut), m_fin(fin) {}
+    LecteurExact(const Car* debut, const Car* fin) : m_p(debut), m_fin(fin), m_chaines(chainesDuFil()) {}
 
     bool lireTout(QVariant& v) { return valeur(v, 0) && m_p == m_fin; }
 
@@ -124,6 +195,7 @@ private:
 
     const Car* m_p;
     const Car* m_fin;
+    Chaines& m_chaines;
 };
 
 bool LecteurExact::valeur(QVariant& v, int profondeur)
@@ -168,7 +240,7 @@ bool LecteurExact::valeur(QVariant& v, int profondeur)
         const Car* f = contenu ? apresOctets(contenu, m_fin, octets) : nullptr;
         if (!f || !fermeChaine(f, m_fin) || f + 1 == m_fin)
             return false;
-        v = QVariant(QString(reinterpret_cast<const QChar*>(contenu), int(f - contenu)));
+        v = m_chaines.variant(contenu, int(f - contenu));
         m_p = f + 2;
         return true;
     }
@@ -216,19 +288,19 @@ bool LecteurExact::tableau(QVariant& v, int profondeur)
     // Each pair takes at least four characters ("N;N;"): a larger count is a lie.
     if (n > (m_fin - m_p) / 4)
         return false;
-    PhpTableau t;
+    // Filled in place: no copy of the pairs or of the list.
+    v = QVariant(qMetaTypeId<PhpTableau>(), nullptr);
+    PhpTableau& t = *static_cast<PhpTableau*>(v.data());
     t.reserve(int(n));
     for (qint64 k = 0; k < n; ++k) {
-        QVariant cle;
-        QVariant val;
-        if (!valeur(cle, profondeur + 1) || !valeur(val, profondeur + 1))
+        t.append(QPair<QVariant, QVariant>());
+        QPair<QVariant, QVariant>& paire = t.last();
+        if (!valeur(paire.first, profondeur + 1) || !valeur(paire.second, profondeur + 1))
             return false;
-        t.append(qMakePair(std::move(cle), std::move(val)));
     }
     if (m_p == m_fin || *m_p != u'}')
         return false;
     ++m_p;
-    v = variantTableau(t);
     return true;
 }
 
@@ -237,7 +309,10 @@ bool LecteurExact::tableau(QVariant& v, int profondeur)
 class LecteurTolerant
 {
 public:
-    explicit LecteurTolerant(QStringView texte) : m_t(texte.utf16()), m_taille(int(texte.size())) {}
+    explicit LecteurTolerant(QStringView texte)
+        : m_t(texte.utf16()), m_taille(int(texte.size())), m_chaines(chainesDuFil())
+    {
+    }
 
     QVariant lire(int debut, int fin, int profondeur, bool item = false);
 
@@ -256,6 +331,7 @@ private:
 
     const Car* m_t;
     int m_taille;
+    Chaines& m_chaines;
     // UTF-8 offset of each character, built on the first string met: lets a declared length
     // be checked without walking the text again for every string.
     QVector<qint64> m_octets;
@@ -296,7 +372,7 @@ QVariant LecteurTolerant::lire(int debut, int fin, int profondeur, bool item)
             const int q2 = chercher(contenu, finT, u'"');
             finContenu = q2 < 0 ? finT : q2;
         }
-        return QVariant(QString(reinterpret_cast<const QChar*>(t + contenu), finContenu - contenu));
+        return m_chaines.variant(t + contenu, finContenu - contenu);
     }
     case u'a':
         return tableau(debut, fin, profondeur);

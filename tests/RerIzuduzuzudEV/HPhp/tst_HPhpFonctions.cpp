@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QtTest>
 
+#include <cstring>
 #include <limits>
 
 using PhpTest::decrire;
@@ -20,6 +21,7 @@ private slots:
     void textes_data();
     void textes();
     void entiersLarges();
+    void reelsArrondisCommeQt();
     void profondeur_data();
     void profondeur();
     void typeTableau();
@@ -152,6 +154,22 @@ void tst_HPhpFonctions::entiersLarges()
     QCOMPARE(grand.userType(), int(QMetaType::LongLong));
     QCOMPARE(grand.toLongLong(), std::numeric_limits<qlonglong>::min());
     QCOMPARE(lire(QStringLiteral("i:2147483648")).toLongLong(), 2147483648LL);
+}
+
+// Prices have a short reading of their own: it must give the same double as Qt's conversion.
+void tst_HPhpFonctions::reelsArrondisCommeQt()
+{
+    QStringList nombres;
+    for (int centimes = 0; centimes <= 100000; centimes += 7)
+        nombres << QStringLiteral("%1.%2").arg(centimes / 100).arg(centimes % 100, 2, 10, QLatin1Char('0'));
+    nombres << QStringLiteral("-0.1") << QStringLiteral("0.3") << QStringLiteral("123456789012.345")
+            << QStringLiteral("999999999999999") << QStringLiteral("0.000000000000001")
+            << QStringLiteral("9007199254740993") << QStringLiteral("-0") << QStringLiteral("007.50");
+    for (const QString& n : qAsConst(nombres)) {
+        const double attendu = QLocale::c().toDouble(n);
+        const double lu = lire(QStringLiteral("d:") + n + QLatin1Char(';')).toDouble();
+        QVERIFY2(std::memcmp(&lu, &attendu, sizeof lu) == 0, qPrintable(n));
+    }
 }
 
 void tst_HPhpFonctions::profondeur_data()
