@@ -5,6 +5,8 @@ JDialogDate::JDialogDate(const QDate& debut, const QDate& fin, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , ui(new Ui_JDialogDate)
 {
+    // The icon lives in the framework's static library: pull it in.
+    Q_INIT_RESOURCE(JDialogDate);
     ui->setupUi(this);
     setDoubleDate(false);
 

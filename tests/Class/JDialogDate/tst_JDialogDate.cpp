@@ -93,6 +93,7 @@ void tst_JDialogDate::fermeSansClic()
     QCOMPARE(d.exec(), int(QDialog::Rejected));
     QVERIFY(!okPresent);
     QCOMPARE(d.windowTitle(), QStringLiteral("Sélection des dates"));
+    QVERIFY(!d.windowIcon().pixmap(16).isNull());
 }
 
 void tst_JDialogDate::okApresUnClic()
