@@ -1,0 +1,29 @@
+#ifndef JEMAILJOLVO_H
+#define JEMAILJOLVO_H
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+// Fills a park's e-mail template (":/html/jolvo", ":/html/plume", ":/html/tindal") with
+// the subject, the date, the editor's text and one recipient's name and address.
+class JEmailJolvo : public QObject
+{
+    Q_OBJECT
+public:
+    explicit JEmailJolvo(const QString& cheminTemplate, QObject* parent = nullptr);
+
+    // The whole page; empty when the template cannot be read.
+    QString genereEmail(const QString& objet, const QString& texte, const QString& nom,
+                        const QString& email) const;
+
+private:
+    QDate m_date;
+    QString m_objetDefaut;
+    QString m_texteDefaut;
+    QString m_nomDefaut;
+    QString m_emailDefaut;
+    QString m_cheminTemplate;
+};
+
+#endif // JEMAILJOLVO_H

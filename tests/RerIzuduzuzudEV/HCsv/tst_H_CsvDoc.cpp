@@ -1,0 +1,79 @@
+#include "H_CsvDoc.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Lignes = QList<QStringList>;
+
+class tst_H_CsvDoc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void fichierIllisible();
+
+private:
+    QTemporaryDir m_dossier;
+};
+
+void tst_H_CsvDoc::parse_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<Lignes>("lignes");
+    QTest::addColumn<int>("nonConformes");
+
+    QTest::newRow("lignes et champs vides")
+        << QByteArray("Nom;Email\n\nAnne;;anne@a.example\n;;\n\nfin;sans saut")
+        << Lignes{{"Nom", "Email"}, {"Anne", "", "anne@a.example"}, {"", "", ""}, {"fin", "sans saut"}} << 0;
+    QTest::newRow("fins de ligne CR LF") << QByteArray("a;b\r\nc;d\r\n") << Lignes{{"a", "b"}, {"c", "d"}} << 0;
+    QTest::newRow("un seul champ, la suite est lue")
+        << QByteArray("a;b\nseul\nc;d\n") << Lignes{{"a", "b"}, {"c", "d"}} << 1;
+    QTest::newRow("guillemets sans effet")
+        << QByteArray("\"Dupont; Jean\";x@y.example\n") << Lignes{{"\"Dupont", " Jean\"", "x@y.example"}} << 0;
+    QTest::newRow("UTF-8") << QByteArray("Zoé;Élodie Ñ;zoe@été.example\n")
+                           << Lignes{{"Zoé", "Élodie Ñ", "zoe@été.example"}} << 0;
+    QTest::newRow("texte coupé au NUL") << QByteArray("a;b\0;c\nd;e\n", 11) << Lignes{{"a", "b"}, {"d", "e"}} << 0;
+
+    // A line longer than any read buffer stays one row.
+    const QString infos(3000, QLatin1Char('x'));
+    QTest::newRow("ligne longue") << ("Anne;" + infos.toUtf8() + ";anne@a.example\nBob;b@b.example\n")
+                                  << Lignes{{"Anne", infos, "anne@a.example"}, {"Bob", "b@b.example"}} << 0;
+}
+
+void tst_H_CsvDoc::parse()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(Lignes, lignes);
+    QFETCH(int, nonConformes);
+    const QString chemin = m_dossier.filePath(QStringLiteral("liste.csv"));
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenu);
+    f.close();
+
+    H_CsvDoc doc(chemin);
+    QSignalSpy erreurs(&doc, &H_CsvDoc::onMessageErreur);
+    QCOMPARE(doc.parse(), lignes);
+    QCOMPARE(erreurs.size(), nonConformes);
+    for (const QList<QVariant>& e : erreurs)
+        QCOMPARE(e.first().toString(), "Le fichier n'est pas conforme CSV: " + chemin);
+}
+
+void tst_H_CsvDoc::fichierIllisible()
+{
+    const QString absent = m_dossier.filePath(QStringLiteral("absent.csv"));
+    H_CsvDoc doc(absent);
+    QSignalSpy erreurs(&doc, &H_CsvDoc::onMessageErreur);
+    QCOMPARE(doc.parse(), Lignes());
+    QCOMPARE(erreurs.takeFirst().first().toString(), "Le fichier n'existe pas: " + absent);
+
+    H_CsvDoc dossier(m_dossier.path());
+    QSignalSpy erreursDossier(&dossier, &H_CsvDoc::onMessageErreur);
+    QCOMPARE(dossier.parse(), Lignes());
+    QCOMPARE(erreursDossier.takeFirst().first().toString(),
+             "Impossible d'ouvrir le fichier en lecture: " + m_dossier.path());
+}
+
+QTEST_GUILESS_MAIN(tst_H_CsvDoc)
+#include "tst_H_CsvDoc.moc"
