@@ -1,5 +1,8 @@
 #include "JLanceurLog.h"
 
+#include "MainWindow_Brindos.h"
+#include "MainWindow_Wexmar.h"
+
 #include <QHash>
 
 namespace {
@@ -15,6 +18,8 @@ MainWindowModule* construire()
 QHash<int, JLanceurLog::Fabrique>& fabriques()
 {
     static QHash<int, JLanceurLog::Fabrique> table = {
+        {AccesListeClients, construire<MainWindow_Brindos>},
+        {AccesListeCe, construire<MainWindow_Wexmar>},
     };
     return table;
 }

@@ -1,0 +1,61 @@
+#ifndef JFENETRELISTE_H
+#define JFENETRELISTE_H
+
+#include "JMainWindowBde.h"
+
+#include <QApplication>
+
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+// The list modules' window: one server base searched by name or by e-mail. The modules
+// differ only by a row of values (JFenetreListe::Liste) and by their Designer form.
+class JFenetreListe : public JMainWindowBde
+{
+    Q_OBJECT
+public:
+    struct Liste
+    {
+        const char* base;       // server base
+        const char* version;    // shown in the menu bar
+        const char* colonneNom; // column searched by name
+    };
+    static const Liste Clients;
+    static const Liste ComitesEntreprise;
+
+    // The module's form widgets the window works with.
+    struct Formulaire
+    {
+        QLineEdit* nom;
+        QLineEdit* email;
+        QPushButton* rechercher;
+        QBoxLayout* disposition; // the central widget's layout; the table goes below the form
+    };
+
+    // A module's stand-alone program.
+    template <class Fenetre>
+    static int programmeSeul(int argc, char* argv[])
+    {
+        QApplication application(argc, argv);
+        Fenetre fenetre(nullptr);
+        return executeSeule(fenetre);
+    }
+    // Shows the window and runs the event loop until the window is closed: with no
+    // launcher to act on prog_close(), the window would refuse every close.
+    static int executeSeule(MainWindowModule& fenetre);
+
+public slots:
+    void rechercher();
+
+protected:
+    JFenetreListe(const Liste& liste, QWidget* parent);
+    // Once the derived window has set up its form.
+    void installe(const Formulaire& formulaire);
+
+private:
+    const Liste& m_liste;
+    Formulaire m_formulaire{};
+};
+
+#endif // JFENETRELISTE_H
