@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWidget>
 #include <QXmlStreamWriter>
@@ -97,6 +98,22 @@ QByteArray baseXml(int lignes, const QStringList& colonnes,
     }
     w.writeEndDocument();
     return xml;
+}
+
+FakeHttpServer::Reponse reponseRobot(const QByteArray& corps)
+{
+    FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(corps);
+    r.utilisateur = JConfiguration::utilisateur();
+    r.motDePasse = JConfiguration::motDePasse();
+    return r;
+}
+
+QStringList textes(const QSignalSpy& spy)
+{
+    QStringList l;
+    for (const QList<QVariant>& signal : spy)
+        l << signal.value(0).toString();
+    return l;
 }
 
 void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs)

@@ -1,6 +1,8 @@
 #ifndef TESTSUPPORT_H
 #define TESTSUPPORT_H
 
+#include "FakeHttpServer.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 
 #include <functional>
 
+class QSignalSpy;
 class QWidget;
 
 namespace TestSupport {
@@ -44,6 +47,12 @@ private:
 QByteArray baseXml(int lignes, const QStringList& colonnes = {QStringLiteral("id"), QStringLiteral("nom"),
                                                              QStringLiteral("email")},
                    const std::function<QString(int ligne, int colonne)>& cellule = nullptr);
+
+// An answer that asks for the configured robot account (Basic authentication).
+FakeHttpServer::Reponse reponseRobot(const QByteArray& corps);
+
+// The first argument of each signal a spy recorded, as text.
+QStringList textes(const QSignalSpy& spy);
 
 // Calls `action` on the next application-modal widget that appears (polled every 20 ms,
 // for at most `delaiMs`). Use it before the call that opens a modal dialog.

@@ -46,14 +46,6 @@ public:
 
 const QString Rouge = QStringLiteral("color:red;font-weight:bold;");
 
-QStringList textes(const QSignalSpy& spy)
-{
-    QStringList l;
-    for (const QList<QVariant>& s : spy)
-        l << s.at(0).toString();
-    return l;
-}
-
 } // namespace
 
 class tst_JMainWindowBde : public QObject
@@ -71,7 +63,6 @@ private slots:
     void fermeture();
 
 private:
-    void servir(const QByteArray& corps);
 
     QScopedPointer<TestSupport::Environnement> env;
     QScopedPointer<FakeHttpServer> serveur;
@@ -91,14 +82,6 @@ void tst_JMainWindowBde::cleanup()
     env.reset();
 }
 
-void tst_JMainWindowBde::servir(const QByteArray& corps)
-{
-    FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(corps);
-    r.utilisateur = JConfiguration::utilisateur();
-    r.motDePasse = JConfiguration::motDePasse();
-    serveur->route("/bde/base.xml", r);
-}
-
 void tst_JMainWindowBde::ouverture_data()
 {
     QTest::addColumn<int>("lignes");
@@ -116,7 +99,7 @@ void tst_JMainWindowBde::ouverture()
     if (enCache)
         QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), TestSupport::baseXml(lignes)));
     else
-        servir(TestSupport::baseXml(lignes));
+        serveur->route("/bde/base.xml", TestSupport::reponseRobot(TestSupport::baseXml(lignes)));
 
     FenetreDemo f(QStringLiteral("base"));
     QCOMPARE(f.label()->text(), QStringLiteral("initialisation en cours ..."));
@@ -130,7 +113,7 @@ void tst_JMainWindowBde::ouverture()
     QVERIFY(fin.wait(20000));
 
     QCOMPARE(serveur->nombreRequetes() > 0, !enCache);
-    QCOMPARE(textes(messages), QStringList({"Téléchargement et lecture de la base en cours ...",
+    QCOMPARE(TestSupport::textes(messages), QStringList({"Téléchargement et lecture de la base en cours ...",
                                             "Lecture de la base terminée " + QString::number(lignes)}));
     QCOMPARE(f.label()->text(), "Lecture de la base terminée " + QString::number(lignes));
     QCOMPARE(f.label()->styleSheet(), QString());
@@ -160,7 +143,7 @@ void tst_JMainWindowBde::serveurInjoignableSansCopie()
         QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
         f.show();
         QVERIFY(fin.wait(20000));
-        QCOMPARE(textes(erreurs),
+        QCOMPARE(TestSupport::textes(erreurs),
                  QStringList({"Connection refusée", "Problème de lecture: le fichier base.xml n'existe pas."}));
         QCOMPARE(f.label()->text(), QStringLiteral("Problème de lecture: le fichier base.xml n'existe pas."));
         QCOMPARE(f.label()->styleSheet(), Rouge);
@@ -171,7 +154,7 @@ void tst_JMainWindowBde::serveurInjoignableSansCopie()
 
     // The next opening downloads.
     env->definirHote(serveur->hote());
-    servir(TestSupport::baseXml(7));
+    serveur->route("/bde/base.xml", TestSupport::reponseRobot(TestSupport::baseXml(7)));
     FenetreDemo f(QStringLiteral("base"));
     QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
     QVERIFY(fin.wait(20000));
@@ -292,10 +275,10 @@ void tst_JMainWindowBde::fermeture()
     if (pendantTelechargement) {
         // Stopped before the parse: nothing read, nothing to say.
         QCOMPARE(lignesALaFin, 0);
-        QCOMPARE(textes(erreurs), QStringList());
+        QCOMPARE(TestSupport::textes(erreurs), QStringList());
     } else {
         QVERIFY(lignesALaFin > 0 && lignesALaFin < 2000);
-        QCOMPARE(textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
+        QCOMPARE(TestSupport::textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
     }
     if (proprietaire) {
         QTRY_VERIFY(f.isNull());

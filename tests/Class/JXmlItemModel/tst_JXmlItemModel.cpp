@@ -24,9 +24,7 @@ private slots:
 
 private:
     QString copie() const { return env->chemin(QStringLiteral("bde/base.xml")); }
-    void servir(const QByteArray& corps);
     static QStringList entetes(const QStandardItemModel& m);
-    static QStringList textes(const QSignalSpy& spy);
 
     QScopedPointer<TestSupport::Environnement> env;
     QScopedPointer<FakeHttpServer> serveur;
@@ -46,27 +44,11 @@ void tst_JXmlItemModel::cleanup()
     env.reset();
 }
 
-void tst_JXmlItemModel::servir(const QByteArray& corps)
-{
-    FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(corps);
-    r.utilisateur = JConfiguration::utilisateur();
-    r.motDePasse = JConfiguration::motDePasse();
-    serveur->route("/bde/base.xml", r);
-}
-
 QStringList tst_JXmlItemModel::entetes(const QStandardItemModel& m)
 {
     QStringList l;
     for (int c = 0; c < m.columnCount(); ++c)
         l << m.headerData(c, Qt::Horizontal).toString();
-    return l;
-}
-
-QStringList tst_JXmlItemModel::textes(const QSignalSpy& spy)
-{
-    QStringList l;
-    for (const QList<QVariant>& s : spy)
-        l << s.at(0).toString();
     return l;
 }
 
@@ -107,7 +89,7 @@ void tst_JXmlItemModel::lectureDeLaCopie()
     m.initialise();
 
     QCOMPARE(serveur->nombreRequetes(), 0);
-    QCOMPARE(textes(erreur), erreurs);
+    QCOMPARE(TestSupport::textes(erreur), erreurs);
     QCOMPARE(entetes(m), colonnes);
     QCOMPARE(m.rowCount(), lignes);
     QList<int> valeurs;
@@ -137,13 +119,13 @@ void tst_JXmlItemModel::telechargement()
     if (date.isValid())
         QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), ancienne, date));
     const QByteArray corps = TestSupport::baseXml(4);
-    servir(corps);
+    serveur->route("/bde/base.xml", TestSupport::reponseRobot(corps));
 
     {
         JXmlItemModel m(QStringLiteral("base"));
         QSignalSpy erreur(&m, &JXmlItemModel::onMessageErreur);
         m.initialise();
-        QCOMPARE(textes(erreur), QStringList());
+        QCOMPARE(TestSupport::textes(erreur), QStringList());
         QCOMPARE(m.rowCount(), 4);
         QCOMPARE(m.item(3, 1)->text(), QStringLiteral("nom 4"));
     }
@@ -168,7 +150,8 @@ void tst_JXmlItemModel::serveurInjoignableSansCopie()
     JXmlItemModel m(QStringLiteral("base"));
     QSignalSpy erreur(&m, &JXmlItemModel::onMessageErreur);
     m.initialise();
-    QCOMPARE(textes(erreur), QStringList({"Connection refusée", "Problème de lecture: le fichier base.xml n'existe pas."}));
+    QCOMPARE(TestSupport::textes(erreur),
+             QStringList({"Connection refusée", "Problème de lecture: le fichier base.xml n'existe pas."}));
     QCOMPARE(m.rowCount(), 0);
     QVERIFY(!QFile::exists(copie()));
 }
@@ -178,7 +161,7 @@ void tst_JXmlItemModel::copieMalformeeNonGardee()
     QByteArray tronquee = TestSupport::baseXml(3);
     tronquee.truncate(tronquee.indexOf("<nom>nom 3"));
     QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), tronquee));
-    servir(TestSupport::baseXml(5));
+    serveur->route("/bde/base.xml", TestSupport::reponseRobot(TestSupport::baseXml(5)));
 
     {
         JXmlItemModel m(QStringLiteral("base"));
@@ -189,13 +172,14 @@ void tst_JXmlItemModel::copieMalformeeNonGardee()
         QVERIFY(m.rowCount() >= 2);
         QCOMPARE(m.item(1, 1)->text(), QStringLiteral("nom 2"));
         QCOMPARE(erreur.count(), 1);
-        QVERIFY2(textes(erreur).first().contains(QStringLiteral("base.xml")), qPrintable(textes(erreur).first()));
+        const QString message = TestSupport::textes(erreur).first();
+        QVERIFY2(message.contains(QStringLiteral("base.xml")), qPrintable(message));
         QVERIFY(!QFile::exists(copie()));
     }
 
     JXmlItemModel suivant(QStringLiteral("base"));
     suivant.initialise();
-    QCOMPARE(serveur->nombreRequetes("/bde/base.xml") >= 1, true);
+    QVERIFY(serveur->nombreRequetes("/bde/base.xml") >= 1);
     QCOMPARE(suivant.rowCount(), 5);
 }
 
@@ -209,7 +193,7 @@ void tst_JXmlItemModel::arretPendantLaLecture()
             m.stoppeOperation();
     });
     m.initialise();
-    QCOMPARE(textes(erreur), QStringList({"Opération arrétée par l'utilisateur."}));
+    QCOMPARE(TestSupport::textes(erreur), QStringList({"Opération arrétée par l'utilisateur."}));
     QCOMPARE(m.rowCount(), 20);
 
     // Once stopped, the model reads nothing more.
