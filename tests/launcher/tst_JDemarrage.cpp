@@ -35,29 +35,6 @@ void capturer(QtMsgType, const QMessageLogContext&, const QString& message)
     traces << message;
 }
 
-QString ecrireScript(const QString& chemin, const QString& corps)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write("#!/bin/sh\n" + corps.toUtf8() + "\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return chemin;
-}
-
-QStringList lignes(const QString& chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList l = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
-}
-
 // Plays the user during the start-up: types the credentials at the first log-in dialog,
 // accepts it (or rejects it at a given appearance), notes and closes every message box,
 // and hands the main window to a function (by default it notes the buttons and closes it).
@@ -221,7 +198,7 @@ void tst_JDemarrage::versionServeur(const QByteArray& corps, int statut)
 void tst_JDemarrage::ping(int code)
 {
     m_env->definir(QStringLiteral("plateforme/ping"),
-                   ecrireScript(m_env->chemin(QStringLiteral("ping")),
+                   TestSupport::ecrireScript(m_env->chemin(QStringLiteral("ping")),
                                 QStringLiteral("printf '%s\\n' \"$@\" > '%1'; exit %2")
                                     .arg(m_env->chemin(QStringLiteral("ping-arguments")))
                                     .arg(code)));
@@ -267,7 +244,7 @@ void tst_JDemarrage::routeMiseAJour()
     QCOMPARE(pilote.apparitions, 0);
     QCOMPARE(requetesDroits(), 0);
     // ping gets the host alone: no port.
-    QCOMPARE(lignes(m_env->chemin(QStringLiteral("ping-arguments"))),
+    QCOMPARE(TestSupport::lignesFichier(m_env->chemin(QStringLiteral("ping-arguments"))),
              QStringList({"-c", "1", "-W", "2", "127.0.0.1"}));
 }
 
@@ -319,7 +296,7 @@ void tst_JDemarrage::miseAJourLancee()
     }
     versionServeur("2.0.0.0");
     const QString sortie = m_env->chemin(QStringLiteral("arguments"));
-    ecrireScript(cheminMiseAJour(), QStringLiteral("printf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'").arg(sortie));
+    TestSupport::ecrireScript(cheminMiseAJour(), QStringLiteral("printf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'").arg(sortie));
 
     Pilote pilote;
     traces.clear();
@@ -333,7 +310,7 @@ void tst_JDemarrage::miseAJourLancee()
     QCOMPARE(pilote.apparitions, 0);
     QTRY_VERIFY(QFile::exists(sortie));
     const QString url = QStringLiteral("http://") + m_serveur->hote();
-    QCOMPARE(lignes(sortie), QStringList({url + "/logiciel/", url + "/logiciel/windows", utilisateur, motDePasse,
+    QCOMPARE(TestSupport::lignesFichier(sortie), QStringList({url + "/logiciel/", url + "/logiciel/windows", utilisateur, motDePasse,
                                           QStringLiteral("tst_JDemarrage")}));
     const QString texteTraces = traces.join(QLatin1Char('\n'));
     QVERIFY2(!texteTraces.contains(motDePasse), qPrintable(texteTraces));

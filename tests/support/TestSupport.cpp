@@ -61,6 +61,30 @@ bool Environnement::ecrireFichier(const QString& relatif, const QByteArray& cont
     return ok;
 }
 
+QString ecrireScript(const QString& chemin, const QString& corps, bool executable)
+{
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    f.write("#!/bin/sh\n" + corps.toUtf8() + "\n");
+    f.close();
+    if (executable && !f.setPermissions(f.permissions() | QFileDevice::ExeOwner))
+        return QString();
+    return chemin;
+}
+
+QStringList lignesFichier(const QString& chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lignes = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lignes.isEmpty() && lignes.last().isEmpty())
+        lignes.removeLast();
+    return lignes;
+}
+
 namespace {
 
 void attendre(const std::function<QWidget*()>& trouver, const std::function<void(QWidget*)>& action,

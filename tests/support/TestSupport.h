@@ -54,6 +54,13 @@ FakeHttpServer::Reponse reponseRobot(const QByteArray& corps);
 // The first argument of each signal a spy recorded, as text.
 QStringList textes(const QSignalSpy& spy);
 
+// Writes a shell script (folders created), executable unless told otherwise; returns its
+// path, empty on failure. For fake programs: ping, the update program...
+QString ecrireScript(const QString& chemin, const QString& corps, bool executable = true);
+
+// The lines of a text file (UTF-8), without the empty one after a final line break.
+QStringList lignesFichier(const QString& chemin);
+
 // Calls `action` on the next application-modal widget that appears (polled every 20 ms,
 // for at most `delaiMs`). Use it before the call that opens a modal dialog.
 void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs = 10000);

@@ -1,5 +1,7 @@
 #include "LanceurProgramme.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -13,31 +15,6 @@ QStringList messagesTraces;
 void capturer(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     messagesTraces << message;
-}
-
-// A shell script that writes its arguments, one a line, to `sortie`.
-QString ecrireScript(const QString& chemin, const QString& corps, bool executable = true)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write("#!/bin/sh\n" + corps.toUtf8() + "\n");
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return chemin;
-}
-
-QStringList lignes(const QString& chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList l = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
 }
 
 } // namespace
@@ -97,7 +74,7 @@ void tst_LanceurProgramme::ligneCommande()
 void tst_LanceurProgramme::lancementDetache()
 {
     const QString sortie = m_dossier.filePath(QStringLiteral("arguments"));
-    const QString script = ecrireScript(m_dossier.filePath(QStringLiteral("dossier avec espaces/mon programme")),
+    const QString script = TestSupport::ecrireScript(m_dossier.filePath(QStringLiteral("dossier avec espaces/mon programme")),
                                         QStringLiteral("for a in \"$@\"; do echo \"$a\"; done > '%1.tmp' && mv '%1.tmp' '%1'").arg(sortie));
     LanceurProgramme lanceur;
     QSignalSpy exe(&lanceur, &LanceurProgramme::prog_exeChanged);
@@ -107,12 +84,12 @@ void tst_LanceurProgramme::lancementDetache()
     QCOMPARE(lanceur.progMessage(), QStringLiteral("lance exe: ") + script);
     QVERIFY(!lanceur.progActif());
     QTRY_VERIFY(QFile::exists(sortie));
-    QCOMPARE(lignes(sortie), QStringList({QStringLiteral("un"), QStringLiteral("deux trois"), QString()}));
+    QCOMPARE(TestSupport::lignesFichier(sortie), QStringList({QStringLiteral("un"), QStringLiteral("deux trois"), QString()}));
 }
 
 void tst_LanceurProgramme::programmeNonExecutable()
 {
-    const QString script = ecrireScript(m_dossier.filePath(QStringLiteral("sans-droit")), QStringLiteral("exit 0"), false);
+    const QString script = TestSupport::ecrireScript(m_dossier.filePath(QStringLiteral("sans-droit")), QStringLiteral("exit 0"), false);
     LanceurProgramme lanceur(script);
     QVERIFY(!lanceur.LanceExe());
     QCOMPARE(lanceur.progMessage(), QStringLiteral("Impossible de lancer le programme: ") + script);
@@ -120,7 +97,7 @@ void tst_LanceurProgramme::programmeNonExecutable()
 
 void tst_LanceurProgramme::motDePasseMasqueDansLesTraces()
 {
-    const QString script = ecrireScript(m_dossier.filePath(QStringLiteral("muet")), QStringLiteral("exit 0"));
+    const QString script = TestSupport::ecrireScript(m_dossier.filePath(QStringLiteral("muet")), QStringLiteral("exit 0"));
     LanceurProgramme lanceur(script);
     lanceur.setValeursMasquees({QStringLiteral("zorb_quillet_vex")});
     messagesTraces.clear();
@@ -136,7 +113,7 @@ void tst_LanceurProgramme::motDePasseMasqueDansLesTraces()
 
 void tst_LanceurProgramme::modeBloquant()
 {
-    const QString script = ecrireScript(m_dossier.filePath(QStringLiteral("long")), QStringLiteral("exec sleep 60"));
+    const QString script = TestSupport::ecrireScript(m_dossier.filePath(QStringLiteral("long")), QStringLiteral("exec sleep 60"));
     LanceurProgramme lanceur(script);
     lanceur.setBloquant(true);
     QSignalSpy demarre(&lanceur, &LanceurProgramme::prog_demarre);
