@@ -22,15 +22,14 @@ QList<QStringList> H_CsvDoc::parse()
     }
     while (!fichier.atEnd()) {
         // The whole line, however long.
-        QByteArray octets = fichier.readLine();
+        const QByteArray octets = fichier.readLine();
         if (octets.size() < 2)
             continue;
-        const int nul = octets.indexOf('\0');
-        if (nul >= 0)
-            octets.truncate(nul);
-        if (octets.endsWith('\n'))
-            octets.chop(1);
-        const QStringList champs = QString::fromUtf8(octets).split(QLatin1Char(';'));
+        // UTF-8 up to the first NUL byte, without the line feed.
+        QString texte = QString::fromUtf8(octets.constData());
+        if (texte.endsWith(QLatin1Char('\n')))
+            texte.chop(1);
+        const QStringList champs = texte.split(QLatin1Char(';'));
         if (champs.size() < 2) {
             emit onMessageErreur(QStringLiteral("Le fichier n'est pas conforme CSV: ") + m_chemin);
             continue;

@@ -78,10 +78,8 @@ void H_Uploadeur::uploaderSynchrone(const QString& url, const QString& chemin)
 
 void H_Uploadeur::finichedUploadElement(QNetworkReply* reply)
 {
-    QByteArray reponse = reply->readAll();
-    const int nul = reponse.indexOf('\0');
-    if (nul >= 0)
-        reponse.truncate(nul);
+    const QByteArray reponse = reply->readAll();
     reply->deleteLater();
-    emit onMessage(QString::fromUtf8(reponse));
+    // UTF-8 up to the first NUL byte.
+    emit onMessage(QString::fromUtf8(reponse.constData()));
 }

@@ -23,10 +23,10 @@ const int kEssais = 3;
 // 45 bytes give 60 Base64 characters: "=?UTF-8?B?" + 60 + "?=" stays within 75.
 const int kOctetsParMot = 45;
 
+// UTF-8 up to the first NUL byte.
 QString texteReponse(const QByteArray& octets)
 {
-    const int nul = octets.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? octets : octets.left(nul));
+    return QString::fromUtf8(octets.constData());
 }
 
 // An address goes into a command line and a header: no line breaks nor other controls.
@@ -230,35 +230,29 @@ void Smtp::_traite(const QByteArray& reponse)
         return;
     case Accueil:
         if (code == "220") {
-            _commande("EHLO " + m_domaine.toUtf8());
-            _passe(Ehlo);
+            _commande("EHLO " + m_domaine.toUtf8(), Ehlo);
         } else {
-            emit statusErreur(texte);
-            _abandonne(false);
+            _abandonne(false, texte);
         }
         return;
     case Ehlo:
         if (code == "250") {
             if (!m_chiffre && offreStartTls(reponse)) {
-                _commande("STARTTLS");
-                _passe(StartTls);
+                _commande("STARTTLS", StartTls);
             } else {
                 _authentifie();
             }
         } else if (code == "500" || code == "502") {
-            _commande("HELO " + m_domaine.toUtf8());
-            _passe(Helo);
+            _commande("HELO " + m_domaine.toUtf8(), Helo);
         } else {
-            emit statusErreur(texte);
-            _abandonne(false);
+            _abandonne(false, texte);
         }
         return;
     case Helo:
         if (code == "250") {
             _authentifie();
         } else {
-            emit statusErreur(texte);
-            _abandonne(false);
+            _abandonne(false, texte);
         }
         return;
     case StartTls:
@@ -279,15 +273,16 @@ void Smtp::_traite(const QByteArray& reponse)
             m_socket->setSslConfiguration(configuration);
             m_socket->startClientEncryption();
         } else {
-            emit statusErreur(QStringLiteral("Le serveur SMTP refuse le chiffrement : ") + texte);
-            _abandonne(true);
+            _abandonne(true, QStringLiteral("Le serveur SMTP refuse le chiffrement : ") + texte);
         }
         return;
     case Auth:
         _passe(Pret);
         if (code == "235") {
             emit status(QStringLiteral("Serveur prêt pour envois"));
-            emit etat(true);
+            // A send waiting for this login keeps the client busy until its own end.
+            if (!m_envoiEnCours)
+                emit etat(true);
             emit etatOk();
         } else {
             emit statusErreur(QStringLiteral("Authentification refusée par le serveur SMTP."));
@@ -300,22 +295,16 @@ void Smtp::_traite(const QByteArray& reponse)
         return;
     case MailFrom:
         if (positive) {
-            _commande("RCPT TO:<" + m_destinataire.toUtf8() + '>');
-            _passe(RcptTo);
+            _commande("RCPT TO:<" + m_destinataire.toUtf8() + '>', RcptTo);
         } else {
-            emit statusErreur(QStringLiteral("Expediteur non valide: ") + expediteur);
-            _commande("RSET");
-            _passe(Rset);
+            _annuleTransaction(QStringLiteral("Expediteur non valide: ") + expediteur);
         }
         return;
     case RcptTo:
         if (positive) {
-            _commande("DATA");
-            _passe(Data);
+            _commande("DATA", Data);
         } else {
-            emit statusErreur(QStringLiteral("Destinataire non valide: ") + m_destinataire);
-            _commande("RSET");
-            _passe(Rset);
+            _annuleTransaction(QStringLiteral("Destinataire non valide: ") + m_destinataire);
         }
         return;
     case Data:
@@ -329,9 +318,7 @@ void Smtp::_traite(const QByteArray& reponse)
             m_socket->flush();
             _passe(FinMessage);
         } else {
-            emit statusErreur(texte);
-            _commande("RSET");
-            _passe(Rset);
+            _annuleTransaction(texte);
         }
         return;
     case FinMessage:
@@ -356,8 +343,7 @@ void Smtp::_authentifie()
 {
     emit status(QStringLiteral("Authentification au serveur"));
     // SASL mechanism names are upper case; relays compare them as such.
-    _commande("AUTH PLAIN " + _credential());
-    _passe(Auth);
+    _commande("AUTH PLAIN " + _credential(), Auth);
 }
 
 QByteArray Smtp::_credential() const
@@ -379,13 +365,20 @@ QString Smtp::_masque(const QString& texte) const
     return masque;
 }
 
-void Smtp::_commande(const QByteArray& ligne)
+void Smtp::_commande(const QByteArray& ligne, Phase suivante)
 {
     const bool secret = ligne.startsWith("AUTH PLAIN ");
     qDebug().noquote() << __FILE__ << Q_FUNC_INFO
                        << (secret ? QStringLiteral("AUTH PLAIN ****") : QString::fromUtf8(ligne));
     m_socket->write(ligne + "\r\n");
     m_socket->flush();
+    _passe(suivante);
+}
+
+void Smtp::_annuleTransaction(const QString& erreur)
+{
+    emit statusErreur(erreur);
+    _commande("RSET", Rset);
 }
 
 void Smtp::_passe(Phase phase)
@@ -413,8 +406,9 @@ void Smtp::_connexion()
     m_socket->connectToHost(m_hote, m_port);
 }
 
-void Smtp::_abandonne(bool definitif)
+void Smtp::_abandonne(bool definitif, const QString& erreur)
 {
+    emit statusErreur(erreur);
     m_ouvertureDefinitivementRatee = definitif;
     _passe(Deconnecte);
     m_socket->abort();
@@ -459,8 +453,7 @@ void Smtp::_finTransaction(Issue issue)
 void Smtp::_chiffre()
 {
     m_chiffre = true;
-    _commande("EHLO " + m_domaine.toUtf8());
-    _passe(Ehlo);
+    _commande("EHLO " + m_domaine.toUtf8(), Ehlo);
 }
 
 void Smtp::_erreursSsl(const QList<QSslError>& erreurs)
@@ -478,8 +471,7 @@ void Smtp::_erreursSsl(const QList<QSslError>& erreurs)
 void Smtp::_delaiDepasse()
 {
     const Phase phase = m_phase;
-    emit statusErreur(QStringLiteral("Le serveur SMTP ne répond pas."));
-    _abandonne(true);
+    _abandonne(true, QStringLiteral("Le serveur SMTP ne répond pas."));
     if (phase >= MailFrom)
         _finTransaction(phase == Rset ? Refuse : Echec);
 }
@@ -527,8 +519,7 @@ void Smtp::_envoie(const QString& adresse, const QByteArray& message)
         m_destinataire = adresse;
         m_message = message;
         m_issue = EnCours;
-        _commande("MAIL FROM:<" + expediteur.toUtf8() + '>');
-        _passe(MailFrom);
+        _commande("MAIL FROM:<" + expediteur.toUtf8() + '>', MailFrom);
         if (!_attend([this] { return m_issue != EnCours; }))
             return;
         issue = m_issue;

@@ -88,9 +88,10 @@ private:
     void _connexion();
     void _traite(const QByteArray& reponse);
     void _authentifie();
-    void _commande(const QByteArray& ligne);
+    void _commande(const QByteArray& ligne, Phase suivante);
+    void _annuleTransaction(const QString& erreur);
     void _passe(Phase phase);
-    void _abandonne(bool definitif);
+    void _abandonne(bool definitif, const QString& erreur);
     void _perdu();
     void _finTransaction(Issue issue);
     void _envoie(const QString& adresse, const QByteArray& message);

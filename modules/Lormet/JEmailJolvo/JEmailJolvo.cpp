@@ -30,11 +30,8 @@ QString JEmailJolvo::genereEmail(const QString& objet, const QString& texte, con
     QFile fichier(m_cheminTemplate);
     if (!fichier.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
-    QByteArray octets = fichier.readAll();
-    const int nul = octets.indexOf('\0');
-    if (nul >= 0)
-        octets.truncate(nul);
-    QString page = QString::fromUtf8(octets);
+    // UTF-8 up to the first NUL byte.
+    QString page = QString::fromUtf8(fichier.readAll().constData());
 
     // The editor's alignments become the style sheets' classes; its zero margins go.
     QString corps = texte;

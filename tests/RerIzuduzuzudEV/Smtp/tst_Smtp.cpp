@@ -227,8 +227,8 @@ void tst_Smtp::deuxMessagesSurUneConnexion()
 {
     m_relais->ajouterConnexion(accueilEtLogin() + transaction("a@clients.example")
                                + transaction("b@clients.example"));
+    // The first send does not wait for the login to be over: it waits for it.
     Smtp* smtp = client(m_relais->port());
-    QVERIFY(attendOuverture(smtp));
     smtp->LormetHtml("a@clients.example", "Anne", "Bonjour", "<p>un</p>");
     QCOMPARE(m_envoyes, 1);
     smtp->LormetHtml("b@clients.example", "Bruno", "Bonjour", "<p>deux</p>");
@@ -236,10 +236,11 @@ void tst_Smtp::deuxMessagesSurUneConnexion()
     QCOMPARE(m_relais->ecarts(), QStringList());
     QCOMPARE(m_relais->connexions(), 1);
     QCOMPARE(m_relais->messages().size(), 2);
-    QCOMPARE(m_etats, (QList<bool>{true, false, true, false, true}));
+    QCOMPARE(m_etats, (QList<bool>{false, true, false, true}));
     QCOMPARE(m_erreurs, QStringList());
-    QCOMPARE(m_status.mid(2), (QStringList{"Envois du email en cours ...", "Email envoyé avec succès",
-                                           "Envois du email en cours ...", "Email envoyé avec succès"}));
+    QCOMPARE(m_status, (QStringList{"Envois du email en cours ...", "Authentification au serveur",
+                                    "Serveur prêt pour envois", "Email envoyé avec succès",
+                                    "Envois du email en cours ...", "Email envoyé avec succès"}));
 }
 
 void tst_Smtp::refus_data()
