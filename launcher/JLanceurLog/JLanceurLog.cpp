@@ -37,12 +37,14 @@ JLanceurLog::~JLanceurLog()
     delete m_fenetre;
 }
 
-void JLanceurLog::definirFabrique(accesJolvo acces, const Fabrique& fabrique)
+JLanceurLog::Fabrique JLanceurLog::definirFabrique(accesJolvo acces, const Fabrique& fabrique)
 {
+    const Fabrique ancienne = fabriques().value(acces);
     if (fabrique)
         fabriques().insert(acces, fabrique);
     else
         fabriques().remove(acces);
+    return ancienne;
 }
 
 void JLanceurLog::LanceLogiciel(accesJolvo acces)

@@ -24,8 +24,8 @@ public:
     MainWindowModule* fenetreCourante() const { return m_fenetre; }
 
     // Puts a window constructor in place of the built-in one of an id (an empty one
-    // removes it). Lets the tests open a window of their own.
-    static void definirFabrique(accesJolvo acces, const Fabrique& fabrique);
+    // removes it) and returns the one it replaces. Lets the tests open a window of their own.
+    static Fabrique definirFabrique(accesJolvo acces, const Fabrique& fabrique);
 
 public slots:
     void LanceLogiciel(accesJolvo acces);

@@ -407,7 +407,7 @@ void tst_JDemarrage::cheminDeLaRequete()
 void tst_JDemarrage::fermerToutTermine()
 {
     QPointer<MainWindowModule> module;
-    JLanceurLog::definirFabrique(AccesListeClients, [&module]() {
+    const JLanceurLog::Fabrique reelle = JLanceurLog::definirFabrique(AccesListeClients, [&module]() {
         module = new MainWindowModule(nullptr);
         return module.data();
     });
@@ -421,7 +421,7 @@ void tst_JDemarrage::fermerToutTermine()
         });
     };
     const int code = JDemarrage::executer();
-    JLanceurLog::definirFabrique(AccesListeClients, JLanceurLog::Fabrique());
+    JLanceurLog::definirFabrique(AccesListeClients, reelle);
     QCOMPARE(code, 0);
     QVERIFY(!module);
 }

@@ -62,12 +62,13 @@ private:
     FenetreModule* ouvrir(JolvoLog& fenetre);
 
     int m_constructions = 0;
+    JLanceurLog::Fabrique m_fabriqueReelle;
 };
 
 void tst_JolvoLog::init()
 {
     m_constructions = 0;
-    JLanceurLog::definirFabrique(AccesListeClients, [this]() -> MainWindowModule* {
+    m_fabriqueReelle = JLanceurLog::definirFabrique(AccesListeClients, [this]() -> MainWindowModule* {
         ++m_constructions;
         return new FenetreModule;
     });
@@ -75,7 +76,7 @@ void tst_JolvoLog::init()
 
 void tst_JolvoLog::cleanup()
 {
-    JLanceurLog::definirFabrique(AccesListeClients, JLanceurLog::Fabrique());
+    JLanceurLog::definirFabrique(AccesListeClients, m_fabriqueReelle);
 }
 
 FenetreModule* tst_JolvoLog::ouvrir(JolvoLog& fenetre)
