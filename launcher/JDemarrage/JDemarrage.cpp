@@ -58,8 +58,7 @@ int routeMiseAJour()
 
 QString texteReponse(const QByteArray& corps)
 {
-    const int nul = corps.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? corps : corps.left(nul));
+    return QString::fromUtf8(corps.constData());
 }
 
 QString requeteDroits(const QString& nom, const QString& motDePasse)

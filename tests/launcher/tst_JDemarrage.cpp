@@ -346,6 +346,8 @@ void tst_JDemarrage::connexion_data()
     QTest::newRow("un refus n'accorde rien") << QStringList({"22,23,", "40"}) << 0
                                             << QStringList({"Réservations Anniversaire"});
     QTest::newRow("aucun module") << QStringList({"99"}) << 0 << aucun;
+    QTest::newRow("lu jusqu'au NUL") << QStringList({QStringLiteral("22") + QChar(0) + QStringLiteral(",abc")}) << 0
+                                    << QStringList({"Liste Clients"});
 }
 
 void tst_JDemarrage::connexion()
