@@ -12,6 +12,9 @@ H_NetworkAbstract::H_NetworkAbstract(QObject* parent)
 {
     // Connected first, so the dialog is gone before any subclass handles the reply.
     connect(manager, &QNetworkAccessManager::finished, this, &H_NetworkAbstract::_finichedAction);
+    // A server that accepts the connection and then stays silent must not hold a
+    // synchronous transfer (and its window) for ever: the reply ends as cancelled.
+    manager->setTransferTimeout(DelaiInactiviteMs);
 }
 
 H_NetworkAbstract::~H_NetworkAbstract()

@@ -17,6 +17,9 @@ public:
     explicit H_NetworkAbstract(QObject* parent = nullptr);
     ~H_NetworkAbstract() override;
 
+    // A transfer with no data moving for this long is given up ("Opération annulée").
+    static constexpr int DelaiInactiviteMs = 60000;
+
     // The French sentence shown to the user for a network error code.
     static QString texteErreur(QNetworkReply::NetworkError code);
 

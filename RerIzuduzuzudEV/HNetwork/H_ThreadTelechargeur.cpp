@@ -50,8 +50,10 @@ void H_ThreadTelechargeur::telecharger(const QUrl& url)
     }
     fini = false;
     reussi = false;
+    const QString affichee = urlAffichee.isEmpty() ? url.toString() : urlAffichee;
+    urlAffichee.clear();
     _afficheProgressionDialog(QStringLiteral("Téléchargement en cours"),
-                              QStringLiteral("Téléchargement de l'élément ' ") + url.toString()
+                              QStringLiteral("Téléchargement de l'élément ' ") + affichee
                                   + QStringLiteral(" en cours ..."));
 
     QNetworkReply* reply = manager->get(QNetworkRequest(url));

@@ -23,6 +23,10 @@ public:
     // call that returned on an error, or an invalid URL, leaves it false.
     bool telechargementReussi() const { return reussi; }
 
+    // Text shown in place of the URL in the progress dialog of the next download, for
+    // a URL that carries a secret.
+    void definirUrlAffichee(const QString& texte) { urlAffichee = texte; }
+
 signals:
     void onProvideAuthentication(QNetworkReply* reply, QAuthenticator* authenticator);
     void onProgressionDownload(qint64 recu, qint64 total);
@@ -47,6 +51,7 @@ protected:
     bool fini;
     QByteArray buffer;
     bool reussi;
+    QString urlAffichee;
 };
 
 #endif // H_THREADTELECHARGEUR_H

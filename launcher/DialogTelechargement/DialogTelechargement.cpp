@@ -64,6 +64,7 @@ QByteArray DialogTelechargement::telecharge(const QString& url, const QString& u
     m_buffer.clear();
     m_urlAffichee = urlAffichee;
 
+    m_telechargeur->definirUrlAffichee(urlAffichee);
     m_telechargeur->telecharger(QUrl(url, QUrl::TolerantMode));
     // Sleeps in the event dispatcher until something happens, so the wait costs no
     // processor time; the end slots set the flag.

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QtTest>
 
 class tst_DialogTelechargement : public QObject
@@ -118,14 +119,24 @@ void tst_DialogTelechargement::attenteEndormieEtAnnulation()
 
 void tst_DialogTelechargement::urlAfficheeSansSecret()
 {
+    // Slow enough for the downloader's own progress dialog to show.
     m_serveur.routePrefixe("/qt/utilisateur/", [](const FakeHttpServer::Requete&) {
-        return FakeHttpServer::Reponse::texte("NULL");
+        FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte("NULL");
+        r.tailleMorceau = 2;
+        r.delaiMs = 300;
+        return r;
+    });
+    QString progression;
+    TestSupport::surDialogue("QProgressDialog", [&progression](QWidget* w) {
+        progression = static_cast<QProgressDialog*>(w)->labelText();
     });
     DialogTelechargement dialogue;
     QCOMPARE(dialogue.telecharge(m_serveur.url("/qt/utilisateur/jean/motsecret").toString(),
                                  QStringLiteral("/qt/utilisateur/jean/********")),
              QByteArray("NULL"));
     QCOMPARE(texte(dialogue), QStringLiteral("Fin de téléchargement du fichier /qt/utilisateur/jean/********"));
+    QVERIFY(progression.contains(QStringLiteral("/qt/utilisateur/jean/********")));
+    QVERIFY(!progression.contains(QStringLiteral("motsecret")));
 }
 
 QTEST_MAIN(tst_DialogTelechargement)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -132,6 +133,7 @@ void tst_H_ThreadTelechargeur::echecs_data()
     QTest::newRow("connexion coupee") << "coupure" << int(QNetworkReply::RemoteHostClosedError) << "Hôte fermé";
     QTest::newRow("authentification sans reponse") << "auth" << int(QNetworkReply::AuthenticationRequiredError)
                                                   << "Erreur authentification contenu ";
+    QTest::newRow("serveur muet") << "muet" << int(QNetworkReply::OperationCanceledError) << "Opération annulée";
 }
 
 // A synchronous call returns on the first error report; the reply's end is still
@@ -153,6 +155,10 @@ void tst_H_ThreadTelechargeur::echecs()
         FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(QByteArray(5000, 'x'));
         r.coupureApres = 1000;
         serveur->route("/f", r);
+    } else if (cas == "muet") {
+        FakeHttpServer::Reponse r;
+        r.silence = true;
+        serveur->route("/f", r);
     } else {
         FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte("secret");
         r.utilisateur = QStringLiteral("qt_robot");
@@ -165,6 +171,8 @@ void tst_H_ThreadTelechargeur::echecs()
     QSignalSpy codes(&t, SIGNAL(onMessageErreur(QNetworkReply::NetworkError)));
     QSignalSpy textes(&t, SIGNAL(onMessageErreur(QString)));
     QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QString)));
+    if (cas == "muet") // the real limit is a minute; the rule is the same
+        t.findChild<QNetworkAccessManager*>()->setTransferTimeout(300);
 
     t.telechargerSynchrone(url);
     QCOMPARE(vide.count(), 1);
