@@ -82,7 +82,7 @@ bool lireReelSimple(QStringView s, double& d)
     return true;
 }
 
-// The number of a "d" in the C locale; PHP writes infinities and NaN by name.
+// The number of a "d" in the C locale (Qt also reads PHP's INF, -INF and NAN).
 double lireReel(QStringView s, bool* ok)
 {
     double d = 0.0;
@@ -91,17 +91,7 @@ double lireReel(QStringView s, bool* ok)
         return d;
     }
     d = s.toDouble(ok);
-    if (*ok)
-        return d;
-    *ok = true;
-    if (s == u"INF")
-        return std::numeric_limits<double>::infinity();
-    if (s == u"-INF")
-        return -std::numeric_limits<double>::infinity();
-    if (s == u"NAN")
-        return std::numeric_limits<double>::quiet_NaN();
-    *ok = false;
-    return 0.0;
+    return *ok ? d : 0.0;
 }
 
 // For s:N:" at p, the start of the string's content, and N; nullptr when the header is not there.
