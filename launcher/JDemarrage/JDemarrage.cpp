@@ -63,6 +63,12 @@ QString texteReponse(const QByteArray& corps)
 
 QString requeteDroits(const QString& nom, const QString& motDePasse)
 {
+    // "." and ".." stay dot segments however they are encoded, and the path is
+    // normalised on the way: they cannot be sent as a name or a password.
+    for (const QString& segment : {nom, motDePasse}) {
+        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return QString();
+    }
     // Each typed text is one path segment: a "/" or "?" in it must not change the path.
     return JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/utilisateur/")
         + QString::fromLatin1(QUrl::toPercentEncoding(nom)) + QLatin1Char('/')
@@ -98,9 +104,12 @@ int executer()
         }
         const QString motDePasse = utilisateur->motDePasse();
         const QString nom = utilisateur->nom();
+        const QString requete = requeteDroits(nom, motDePasse);
+        QString reponse;
         // The password travels in the path; the dialog shows the query without it.
-        const QString reponse = texteReponse(telechargement->telecharge(
-            requeteDroits(nom, motDePasse), requeteDroits(nom, QString()) + QStringLiteral("********")));
+        if (!requete.isEmpty())
+            reponse = texteReponse(telechargement->telecharge(
+                requete, requeteDroits(nom, QString()) + QStringLiteral("********")));
         // Ids read before the fault of a refused answer must not add to a later log-in.
         acces.reset(new JAccesLogiciels);
         connecte = reponse != refus && acces->setAcces(reponse);

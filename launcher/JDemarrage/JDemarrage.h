@@ -14,7 +14,8 @@ int executer();
 // A server answer as text: UTF-8 up to the first NUL byte.
 QString texteReponse(const QByteArray& corps);
 
-// The rights query, the name and the password each one percent-encoded path segment.
+// The rights query, the name and the password each one percent-encoded path segment;
+// empty when either is "." or "..", which no path can carry (a refused attempt).
 QString requeteDroits(const QString& nom, const QString& motDePasse);
 
 } // namespace JDemarrage

@@ -389,6 +389,11 @@ void tst_JDemarrage::cheminDeLaRequete_data()
         << "a/b?c" << "p w/%#" << QByteArray("/qt/utilisateur/a%2Fb%3Fc/p%20w%2F%25%23");
     QTest::newRow("vides") << "" << "" << QByteArray("/qt/utilisateur//");
     QTest::newRow("blancs et accents") << "  jean " << "é" << QByteArray("/qt/utilisateur/%20%20jean%20/%C3%A9");
+    QTest::newRow("points ordinaires") << "..." << ".a." << QByteArray("/qt/utilisateur/.../.a.");
+    // "." and ".." would move the query elsewhere ("/qt/version" here): nothing is
+    // asked, and the attempt counts as refused.
+    QTest::newRow("nom ..") << ".." << "version" << QByteArray();
+    QTest::newRow("mot de passe .") << "jean" << "." << QByteArray();
 }
 
 void tst_JDemarrage::cheminDeLaRequete()
@@ -401,6 +406,12 @@ void tst_JDemarrage::cheminDeLaRequete()
     Pilote pilote;
     pilote.nom = nom;
     pilote.motDePasse = motDePasse;
+    if (chemin.isEmpty()) {
+        QCOMPARE(JDemarrage::executer(), 1);
+        QCOMPARE(pilote.apparitions, 4);
+        QCOMPARE(m_serveur->requetes().size(), 1); // the version query alone
+        return;
+    }
     QCOMPARE(JDemarrage::executer(), 0);
     QCOMPARE(m_serveur->requetes().last().cheminBrut, chemin);
 }
