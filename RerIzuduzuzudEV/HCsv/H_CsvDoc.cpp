@@ -25,11 +25,8 @@ QList<QStringList> H_CsvDoc::parse()
         const QByteArray octets = fichier.readLine();
         if (octets.size() < 2)
             continue;
-        // UTF-8 up to the first NUL byte, without the line feed.
-        QString texte = QString::fromUtf8(octets.constData());
-        if (texte.endsWith(QLatin1Char('\n')))
-            texte.chop(1);
-        const QStringList champs = texte.split(QLatin1Char(';'));
+        // UTF-8 up to the first NUL byte; the line feed stays with the last field.
+        const QStringList champs = QString::fromUtf8(octets.constData()).split(QLatin1Char(';'));
         if (champs.size() < 2) {
             emit onMessageErreur(QStringLiteral("Le fichier n'est pas conforme CSV: ") + m_chemin);
             continue;

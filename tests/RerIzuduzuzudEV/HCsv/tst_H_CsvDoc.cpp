@@ -25,20 +25,20 @@ void tst_H_CsvDoc::parse_data()
 
     QTest::newRow("lignes et champs vides")
         << QByteArray("Nom;Email\n\nAnne;;anne@a.example\n;;\n\nfin;sans saut")
-        << Lignes{{"Nom", "Email"}, {"Anne", "", "anne@a.example"}, {"", "", ""}, {"fin", "sans saut"}} << 0;
-    QTest::newRow("fins de ligne CR LF") << QByteArray("a;b\r\nc;d\r\n") << Lignes{{"a", "b"}, {"c", "d"}} << 0;
+        << Lignes{{"Nom", "Email\n"}, {"Anne", "", "anne@a.example\n"}, {"", "", "\n"}, {"fin", "sans saut"}} << 0;
+    QTest::newRow("fins de ligne CR LF") << QByteArray("a;b\r\nc;d\r\n") << Lignes{{"a", "b\n"}, {"c", "d\n"}} << 0;
     QTest::newRow("un seul champ, la suite est lue")
-        << QByteArray("a;b\nseul\nc;d\n") << Lignes{{"a", "b"}, {"c", "d"}} << 1;
+        << QByteArray("a;b\nseul\nc;d\n") << Lignes{{"a", "b\n"}, {"c", "d\n"}} << 1;
     QTest::newRow("guillemets sans effet")
-        << QByteArray("\"Dupont; Jean\";x@y.example\n") << Lignes{{"\"Dupont", " Jean\"", "x@y.example"}} << 0;
+        << QByteArray("\"Dupont; Jean\";x@y.example\n") << Lignes{{"\"Dupont", " Jean\"", "x@y.example\n"}} << 0;
     QTest::newRow("UTF-8") << QByteArray("Zoé;Élodie Ñ;zoe@été.example\n")
-                           << Lignes{{"Zoé", "Élodie Ñ", "zoe@été.example"}} << 0;
-    QTest::newRow("texte coupé au NUL") << QByteArray("a;b\0;c\nd;e\n", 11) << Lignes{{"a", "b"}, {"d", "e"}} << 0;
+                           << Lignes{{"Zoé", "Élodie Ñ", "zoe@été.example\n"}} << 0;
+    QTest::newRow("texte coupé au NUL") << QByteArray("a;b\0;c\nd;e\n", 11) << Lignes{{"a", "b"}, {"d", "e\n"}} << 0;
 
     // A line longer than any read buffer stays one row.
     const QString infos(3000, QLatin1Char('x'));
     QTest::newRow("ligne longue") << ("Anne;" + infos.toUtf8() + ";anne@a.example\nBob;b@b.example\n")
-                                  << Lignes{{"Anne", infos, "anne@a.example"}, {"Bob", "b@b.example"}} << 0;
+                                  << Lignes{{"Anne", infos, "anne@a.example\n"}, {"Bob", "b@b.example\n"}} << 0;
 }
 
 void tst_H_CsvDoc::parse()
