@@ -11,6 +11,21 @@ JStandardItemModel::JStandardItemModel(const QString& fichier, const QString& do
     connect(fichierServeur, &JFichierServeur::onMessageErreur, this, &JStandardItemModel::onMessageErreur);
     connect(fichierServeur, &JFichierServeur::onProgressionTelechargement, this,
             &JStandardItemModel::onProgressionTelechargement);
+    // The hits of a search are items of the rows as they were: once rows come or go,
+    // the same search asked again must look afresh (and never touch a removed item).
+    connect(this, &QAbstractItemModel::rowsInserted, this, &JStandardItemModel::_oublieRecherche);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &JStandardItemModel::_oublieRecherche);
+    connect(this, &QAbstractItemModel::modelReset, this, &JStandardItemModel::_oublieRecherche);
+}
+
+void JStandardItemModel::_oublieRecherche()
+{
+    if (rechercheColonne.isNull() && rechercheTexte.isNull() && resultats.isEmpty())
+        return;
+    curseur = 0;
+    rechercheTexte = QString();
+    rechercheColonne = QString();
+    resultats.clear();
 }
 
 qint64 JStandardItemModel::recherche(const int& colonne, const QString& texte)

@@ -29,6 +29,9 @@ signals:
     void onMessageErreur(QString message);
     void onTrouve(QModelIndex index);
 
+private slots:
+    void _oublieRecherche();
+
 protected:
     bool _telecharge();
     void _ajouteHeaderHorizontalHeader(const QStringList& labels);

@@ -38,6 +38,7 @@ private slots:
     void nouvelleRecherche();
     void correspondance_data();
     void correspondance();
+    void lignesChangees();
 };
 
 void tst_JStandardItemModel::parcoursDesResultats()
@@ -100,6 +101,21 @@ void tst_JStandardItemModel::correspondance()
     QFETCH(qint64, nombre);
     Modele m;
     QCOMPARE(m.recherche(0, texte), nombre);
+}
+
+// A search asked before the rows came (or after some went) looks again when asked again.
+void tst_JStandardItemModel::lignesChangees()
+{
+    Modele m;
+    QCOMPARE(m.recherche(QStringLiteral("nom"), QStringLiteral("Leroy")), qint64(0));
+    m.appendRow({new QStandardItem(QStringLiteral("Leroy")), new QStandardItem(QStringLiteral("Metz"))});
+    QCOMPARE(m.recherche(QStringLiteral("nom"), QStringLiteral("Leroy")), qint64(1));
+
+    QCOMPARE(m.recherche(QStringLiteral("nom"), QStringLiteral("Dupont")), qint64(2));
+    m.removeRows(0, 3);
+    QSignalSpy trouve(&m, &JStandardItemModel::onTrouve);
+    QCOMPARE(m.recherche(QStringLiteral("nom"), QStringLiteral("Dupont")), qint64(1));
+    QCOMPARE(ligne(trouve, 0), 1);
 }
 
 QTEST_MAIN(tst_JStandardItemModel)
