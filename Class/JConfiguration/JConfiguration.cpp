@@ -15,6 +15,15 @@ const char* const JConfiguration::SmtpDomaine = "smtp/domaine";
 const char* const JConfiguration::SmtpExpediteur = "smtp/expediteur";
 const char* const JConfiguration::SmtpCa = "smtp/ca";
 const char* const JConfiguration::EntrepriseContact = "entreprise/contact";
+const char* const JConfiguration::EntrepriseRaisonSociale = "entreprise/raisonSociale";
+const char* const JConfiguration::EntrepriseAdresse = "entreprise/adresse";
+const char* const JConfiguration::EntrepriseCodePostal = "entreprise/codePostal";
+const char* const JConfiguration::EntrepriseVille = "entreprise/ville";
+const char* const JConfiguration::EntrepriseActivite = "entreprise/activite";
+const char* const JConfiguration::EntrepriseSite = "entreprise/site";
+const char* const JConfiguration::EntrepriseImmatriculation = "entreprise/immatriculation";
+const char* const JConfiguration::EntrepriseTelephone = "entreprise/telephone";
+const char* const JConfiguration::EntrepriseFax = "entreprise/fax";
 const char* const JConfiguration::PlateformePing = "plateforme/ping";
 const char* const JConfiguration::PlateformeDossierProgramme = "plateforme/dossierProgramme";
 
@@ -48,6 +57,16 @@ const QList<Defaut>& defauts()
         {JConfiguration::SmtpExpediteur, QStringLiteral("robot@jolvo.example")},
         {JConfiguration::SmtpCa, QString()},
         {JConfiguration::EntrepriseContact, QStringLiteral("contact@jolvo.example")},
+        {JConfiguration::EntrepriseRaisonSociale, QStringLiteral("Jolvo Loisirs SAS")},
+        {JConfiguration::EntrepriseAdresse, QStringLiteral("1 rue de l'Exemple")},
+        {JConfiguration::EntrepriseCodePostal, QStringLiteral("00000")},
+        {JConfiguration::EntrepriseVille, QStringLiteral("Exempleville")},
+        {JConfiguration::EntrepriseActivite, QStringLiteral("Parcs de loisirs couverts pour enfants")},
+        {JConfiguration::EntrepriseSite, QStringLiteral("www.jolvo.example")},
+        {JConfiguration::EntrepriseImmatriculation,
+         QStringLiteral("SAS au capital de 10 000 € - RCS Exempleville 000 000 000")},
+        {JConfiguration::EntrepriseTelephone, QStringLiteral("00 00 00 00 00")},
+        {JConfiguration::EntrepriseFax, QStringLiteral("00 00 00 00 01")},
         {JConfiguration::PlateformePing, QStringLiteral("ping")},
         {JConfiguration::PlateformeDossierProgramme, QString()},
     };

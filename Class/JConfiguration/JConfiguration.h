@@ -21,6 +21,16 @@ public:
     static const char* const SmtpExpediteur;     // "smtp/expediteur"
     static const char* const SmtpCa;             // "smtp/ca"
     static const char* const EntrepriseContact;  // "entreprise/contact"
+    // The issuer's identity printed on the invoices.
+    static const char* const EntrepriseRaisonSociale;   // "entreprise/raisonSociale"
+    static const char* const EntrepriseAdresse;         // "entreprise/adresse"
+    static const char* const EntrepriseCodePostal;      // "entreprise/codePostal"
+    static const char* const EntrepriseVille;           // "entreprise/ville"
+    static const char* const EntrepriseActivite;        // "entreprise/activite"
+    static const char* const EntrepriseSite;            // "entreprise/site"
+    static const char* const EntrepriseImmatriculation; // "entreprise/immatriculation"
+    static const char* const EntrepriseTelephone;       // "entreprise/telephone"
+    static const char* const EntrepriseFax;             // "entreprise/fax"
     static const char* const PlateformePing;     // "plateforme/ping": program run to check the server
     static const char* const PlateformeDossierProgramme; // "plateforme/dossierProgramme": holds the update program
 
