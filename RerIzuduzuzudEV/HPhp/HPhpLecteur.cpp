@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -139,26 +140,182 @@ QVariant variantTableau(const PhpTableau& tableau)
     return QVariant::fromValue(tableau);
 }
 
-// Keys and short values come back from one order to the next ("nbrAdulte", "prix", "reduit"):
-// handing out a shared copy saves an allocation for each. One small table per thread.
-class Chaines
+// The exact reading writes its values straight into a fresh (invalid) variant's own storage, as
+// QVariant's inline setValue does: Qt's out-of-line constructors, and for an array the meta-type
+// table read under a lock, cost more than reading the value. Only types that Qt itself keeps in
+// that storage are written there (checked once); any other goes through the usual constructor.
+namespace EnPlace {
+
+QVariant::Private& preparer(QVariant& v, int type)
+{
+    QVariant::Private& d = v.data_ptr();
+    d.type = uint(type);
+    d.is_shared = false;
+    d.is_null = false;
+    return d;
+}
+
+inline void booleen(QVariant& v, bool b) { preparer(v, QMetaType::Bool).data.b = b; }
+inline void reel(QVariant& v, double x) { preparer(v, QMetaType::Double).data.d = x; }
+
+inline void entier(QVariant& v, qint64 x)
+{
+    if (x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max())
+        preparer(v, QMetaType::Int).data.i = int(x);
+    else
+        preparer(v, QMetaType::LongLong).data.ll = x;
+}
+
+void chaine(QVariant& v, QString&& s)
+{
+    static const bool enPlace = !QVariant(QString()).data_ptr().is_shared;
+    if (enPlace)
+        new (&preparer(v, QMetaType::QString).data.ptr) QString(std::move(s));
+    else
+        v = QVariant(s);
+}
+
+PhpTableau& tableau(QVariant& v)
+{
+    static const bool enPlace = !QVariant::fromValue(PhpTableau()).data_ptr().is_shared;
+    if (enPlace)
+        return *new (&preparer(v, qMetaTypeId<PhpTableau>()).data.ptr) PhpTableau();
+    v = QVariant::fromValue(PhpTableau());
+    return *static_cast<PhpTableau*>(v.data());
+}
+
+} // namespace EnPlace
+
+// Short texts are handled four characters (one 64-bit word) at a time; from four characters on,
+// the last word may overlap the one before it.
+quint64 mot(const Car* p)
+{
+    quint64 m;
+    std::memcpy(&m, p, sizeof m);
+    return m;
+}
+
+bool egales(const Car* a, const Car* b, int n)
+{
+    if (n < 4) {
+        for (int i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    for (int i = 0; i < n - 4; i += 4) {
+        if (mot(a + i) != mot(b + i))
+            return false;
+    }
+    return mot(a + n - 4) == mot(b + n - 4);
+}
+
+// True when no character of [p, p + n) is beyond ASCII: UTF-8 bytes and characters count alike.
+bool ascii(const Car* p, qint64 n)
+{
+    constexpr quint64 horsAscii = 0xFF80FF80FF80FF80ull;
+    if (n < 4) {
+        Car ou = 0;
+        for (qint64 i = 0; i < n; ++i)
+            ou |= p[i];
+        return ou < 0x80;
+    }
+    quint64 ou = mot(p + n - 4);
+    for (qint64 i = 0; i < n - 4; i += 4)
+        ou |= mot(p + i);
+    return (ou & horsAscii) == 0;
+}
+
+// Short strings that recur from one order to the next (keys, VAT classes, park and formula names)
+// are kept for the whole run with the reference count of Qt's string literals: copying and
+// dropping them then costs no atomic operation, which is most of what a short string costs here.
+// The table is bounded, filled first come first kept, and never changes an entry once set.
+class ChainesPermanentes
 {
 public:
-    QVariant variant(const Car* p, int n)
+    static constexpr int longueurMax = 32;
+
+    // The kept string equal to [p, p + n) (0 < n <= longueurMax), or nullptr when there is no room.
+    static QStringData* trouver(const Car* p, int n, uint h)
     {
-        if (n == 0 || n > longueurMax)
-            return QVariant(QString(reinterpret_cast<const QChar*>(p), n));
-        uint h = uint(n);
-        for (int i = 0; i < n; ++i)
-            h = h * 31 + p[i];
-        QString& c = m_cases[(h ^ (h >> 10)) & (taille - 1)];
-        if (c.size() != n || std::memcmp(c.utf16(), p, size_t(n) * sizeof(Car)) != 0)
-            c = QString(reinterpret_cast<const QChar*>(p), n);
-        return QVariant(c);
+        for (int essai = 0; essai < essais; ++essai) {
+            std::atomic<QStringData*>& c = s_cases[(h + uint(essai)) & (taille - 1)];
+            QStringData* d = c.load(std::memory_order_acquire);
+            if (!d) {
+                QStringData* nouvelle = creer(p, n);
+                if (c.compare_exchange_strong(d, nouvelle, std::memory_order_acq_rel))
+                    return nouvelle;
+                ::operator delete(nouvelle); // another thread took the place first
+            }
+            if (d->size == n && egales(reinterpret_cast<const Car*>(d->data()), p, n))
+                return d;
+        }
+        return nullptr;
     }
 
 private:
-    static constexpr int longueurMax = 32;
+    static QStringData* creer(const Car* p, int n)
+    {
+        void* m = ::operator new(sizeof(QStringData) + size_t(n + 1) * sizeof(Car));
+        auto* d = new (m) QStringData{{Q_REFCOUNT_INITIALIZE_STATIC, n, 0, 0, sizeof(QStringData)}};
+        std::memcpy(d->data(), p, size_t(n) * sizeof(Car));
+        d->data()[n] = 0;
+        return d;
+    }
+
+    static constexpr int taille = 4096;
+    static constexpr int essais = 4;
+    static std::atomic<QStringData*> s_cases[taille];
+};
+
+std::atomic<QStringData*> ChainesPermanentes::s_cases[ChainesPermanentes::taille] = {};
+
+// Short strings once the permanent table is full: a shared copy still saves an allocation.
+// One small table per thread.
+class Chaines
+{
+public:
+    // Writes the string [p, p + n) into the fresh variant v.
+    void dans(QVariant& v, const Car* p, int n)
+    {
+        if (n == 0 || n > ChainesPermanentes::longueurMax) {
+            EnPlace::chaine(v, QString(reinterpret_cast<const QChar*>(p), n));
+            return;
+        }
+        const uint h = hachage(p, n);
+        if (QStringData* d = ChainesPermanentes::trouver(p, n, h)) {
+            EnPlace::chaine(v, QString(QStringDataPtr{d}));
+            return;
+        }
+        QString& c = m_cases[h & (taille - 1)];
+        if (c.size() != n || !egales(reinterpret_cast<const Car*>(c.utf16()), p, n))
+            c = QString(reinterpret_cast<const QChar*>(p), n);
+        EnPlace::chaine(v, QString(c));
+    }
+
+    QVariant variant(const Car* p, int n)
+    {
+        QVariant v;
+        dans(v, p, n);
+        return v;
+    }
+
+private:
+    // Fewer than four characters are taken whole; longer strings by their first, middle and last
+    // words (the table compares the whole string anyway).
+    static uint hachage(const Car* p, int n)
+    {
+        quint64 h;
+        if (n < 4)
+            h = p[0] | quint64(p[n >> 1]) << 16 | quint64(p[n - 1]) << 32 | quint64(n) << 48;
+        else
+            h = (mot(p) + quint64(n)) * 0x9E3779B97F4A7C15ull ^ mot(p + n - 4) * 0xC2B2AE3D27D4EB4Full
+                ^ mot(p + (n >> 1) - 2);
+        h *= 0x9E3779B97F4A7C15ull;
+        return uint(h >> 32);
+    }
+
     static constexpr int taille = 512;
     QString m_cases[taille];
 };
@@ -179,8 +336,10 @@ public:
     bool lireTout(QVariant& v) { return valeur(v, 0) && m_p == m_fin; }
 
 private:
+    // v is a fresh, invalid variant.
     bool valeur(QVariant& v, int profondeur);
     bool entier(QVariant& v);
+    bool chaine(QVariant& v);
     bool tableau(QVariant& v, int profondeur);
 
     const Car* m_p;
@@ -196,22 +355,20 @@ bool LecteurExact::valeur(QVariant& v, int profondeur)
     if (p[0] == u'N') {
         if (p[1] != u';')
             return false;
-        v = QVariant(0);
+        EnPlace::entier(v, 0);
         m_p += 2;
         return true;
     }
     if (p[1] != u':')
         return false;
     switch (p[0]) {
-    case u'b':
-        if (m_fin - p < 4 || (p[2] != u'0' && p[2] != u'1') || p[3] != u';')
-            return false;
-        v = QVariant(p[2] == u'1');
-        m_p += 4;
-        return true;
+    case u's':
+        return chaine(v);
     case u'i':
         m_p += 2;
         return entier(v);
+    case u'a':
+        return tableau(v, profondeur);
     case u'd': {
         const Car* e = std::find(p + 2, m_fin, u';');
         if (e == m_fin)
@@ -220,25 +377,40 @@ bool LecteurExact::valeur(QVariant& v, int profondeur)
         const double d = lireReel(QStringView(p + 2, e), &ok);
         if (!ok)
             return false;
-        v = QVariant(d);
+        EnPlace::reel(v, d);
         m_p = e + 1;
         return true;
     }
-    case u's': {
-        qint64 octets = 0;
-        const Car* contenu = debutChaine(p, m_fin, octets);
-        const Car* f = contenu ? apresOctets(contenu, m_fin, octets) : nullptr;
-        if (!f || !fermeChaine(f, m_fin) || f + 1 == m_fin)
+    case u'b':
+        if (m_fin - p < 4 || (p[2] != u'0' && p[2] != u'1') || p[3] != u';')
             return false;
-        v = m_chaines.variant(contenu, int(f - contenu));
-        m_p = f + 2;
+        EnPlace::booleen(v, p[2] == u'1');
+        m_p += 4;
         return true;
-    }
-    case u'a':
-        return tableau(v, profondeur);
     default:
         return false;
     }
+}
+
+bool LecteurExact::chaine(QVariant& v)
+{
+    qint64 octets = 0;
+    const Car* contenu = debutChaine(m_p, m_fin, octets);
+    if (!contenu)
+        return false;
+    // Mostly ASCII: the declared length is then the number of characters.
+    const Car* f = nullptr;
+    if (octets <= m_fin - contenu - 2 && contenu[octets] == u'"' && contenu[octets + 1] == u';'
+        && ascii(contenu, octets)) {
+        f = contenu + octets;
+    } else {
+        f = apresOctets(contenu, m_fin, octets);
+        if (!f || !fermeChaine(f, m_fin) || f + 1 == m_fin)
+            return false;
+    }
+    m_chaines.dans(v, contenu, int(f - contenu));
+    m_p = f + 2;
+    return true;
 }
 
 bool LecteurExact::entier(QVariant& v)
@@ -261,7 +433,7 @@ bool LecteurExact::entier(QVariant& v)
     const quint64 limite = quint64(std::numeric_limits<qint64>::max()) + (negatif ? 1 : 0);
     if (x > limite)
         return false;
-    v = variantEntier(negatif ? (x == 0 ? 0 : -qint64(x - 1) - 1) : qint64(x));
+    EnPlace::entier(v, negatif ? (x == 0 ? 0 : -qint64(x - 1) - 1) : qint64(x));
     m_p = p + 1;
     return true;
 }
@@ -279,11 +451,11 @@ bool LecteurExact::tableau(QVariant& v, int profondeur)
     if (n > (m_fin - m_p) / 4)
         return false;
     // Filled in place: no copy of the pairs or of the list.
-    v = QVariant(qMetaTypeId<PhpTableau>(), nullptr);
-    PhpTableau& t = *static_cast<PhpTableau*>(v.data());
+    PhpTableau& t = EnPlace::tableau(v);
     t.reserve(int(n));
+    const QPair<QVariant, QVariant> vide;
     for (qint64 k = 0; k < n; ++k) {
-        t.append(QPair<QVariant, QVariant>());
+        t.append(vide);
         QPair<QVariant, QVariant>& paire = t.last();
         if (!valeur(paire.first, profondeur + 1) || !valeur(paire.second, profondeur + 1))
             return false;
