@@ -15,6 +15,7 @@ const char* const JConfiguration::SmtpDomaine = "smtp/domaine";
 const char* const JConfiguration::SmtpExpediteur = "smtp/expediteur";
 const char* const JConfiguration::SmtpCa = "smtp/ca";
 const char* const JConfiguration::EntrepriseContact = "entreprise/contact";
+const char* const JConfiguration::EntrepriseExemple = "entreprise/exemple";
 const char* const JConfiguration::EntrepriseRaisonSociale = "entreprise/raisonSociale";
 const char* const JConfiguration::EntrepriseAdresse = "entreprise/adresse";
 const char* const JConfiguration::EntrepriseCodePostal = "entreprise/codePostal";
@@ -57,6 +58,7 @@ const QList<Defaut>& defauts()
         {JConfiguration::SmtpExpediteur, QStringLiteral("robot@jolvo.example")},
         {JConfiguration::SmtpCa, QString()},
         {JConfiguration::EntrepriseContact, QStringLiteral("contact@jolvo.example")},
+        {JConfiguration::EntrepriseExemple, QStringLiteral("client@jolvo.example")},
         {JConfiguration::EntrepriseRaisonSociale, QStringLiteral("Jolvo Loisirs SAS")},
         {JConfiguration::EntrepriseAdresse, QStringLiteral("1 rue de l'Exemple")},
         {JConfiguration::EntrepriseCodePostal, QStringLiteral("00000")},

@@ -21,6 +21,7 @@ public:
     static const char* const SmtpExpediteur;     // "smtp/expediteur"
     static const char* const SmtpCa;             // "smtp/ca"
     static const char* const EntrepriseContact;  // "entreprise/contact"
+    static const char* const EntrepriseExemple;  // "entreprise/exemple": recipient of the e-mail preview
     // The issuer's identity printed on the invoices.
     static const char* const EntrepriseRaisonSociale;   // "entreprise/raisonSociale"
     static const char* const EntrepriseAdresse;         // "entreprise/adresse"
