@@ -1,57 +1,15 @@
 #include "DemoDonnees.h"
 
+#include "DemoOutils.h"
+
 #include <QDate>
 #include <QDir>
 #include <QSaveFile>
 #include <QStringList>
-#include <QXmlStreamWriter>
+
+using namespace DemoOutils;
 
 namespace {
-
-// splitmix64: tiny, and its output does not depend on the Qt or library version.
-class Alea
-{
-public:
-    explicit Alea(quint64 graine) : m_etat(graine) {}
-
-    quint64 suivant()
-    {
-        quint64 z = (m_etat += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    int entre(int n) { return int(suivant() % quint64(n)); }
-    bool une(int surN) { return entre(surN) == 0; }
-    QString choix(const QStringList& liste) { return liste.at(entre(liste.size())); }
-
-private:
-    quint64 m_etat;
-};
-
-const QStringList& prenoms(bool femme)
-{
-    static const QStringList femmes = {
-        "Hélène", "Éloïse", "Chloé", "Zoé", "Léa", "Anaïs", "Amélie", "Océane", "Gaëlle", "Thérèse",
-        "Géraldine", "Agnès", "Inès", "Maëlys", "Aurélie", "Valérie", "Lucie", "Camille", "Manon",
-        "Sarah", "Anne-Laure", "Noémie"};
-    static const QStringList hommes = {
-        "Maël", "Noël", "Jérôme", "Cédric", "Frédéric", "Loïc", "Benoît", "Raphaël", "Joël", "Clément",
-        "Mathéo", "Léon", "Stéphane", "Sébastien", "Émile", "Hugo", "Nathan", "Julien", "Jean-François",
-        "Anthony"};
-    return femme ? femmes : hommes;
-}
-
-const QStringList& noms()
-{
-    static const QStringList l = {
-        "Lefèvre", "Dupré", "Bérard", "Mercier", "Fournier", "Girard", "Bonnet", "Lambert",
-        "Fontaine", "Rousseau", "Vincent", "Gauthier", "Chevalier", "Barbier", "Brunet",
-        "Perrin", "Lemaître", "Rivière", "Lacroix", "Duchêne", "Pélissier", "Aubé", "Hébert",
-        "Thébault", "Lévêque", "Périer", "Crépin", "Besnard", "Guérin", "Leroy", "Morel",
-        "Faure", "Renaud", "Caron", "Le Goff", "D'Almeida", "Saint-Martin", "Mégret"};
-    return l;
-}
 
 struct Ville
 {
@@ -88,50 +46,6 @@ QString telephone(Alea& a)
         t += QStringLiteral(" %1").arg(a.entre(100), 2, 10, QLatin1Char('0'));
     return t;
 }
-
-// "Anne-Laure", "D'Almeida" -> "annelaure", "dalmeida"
-QString partieAdresse(const QString& texte)
-{
-    QString r;
-    for (const QChar c : texte.normalized(QString::NormalizationForm_D)) {
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            r += c.toLower();
-    }
-    return r;
-}
-
-QString email(Alea& a, const QString& prenom, const QString& nom)
-{
-    static const QStringList domaines = {"courriel.example", "orange.example", "laposte.example",
-                                         "free.example", "mail.example"};
-    QString local = partieAdresse(prenom) + (a.une(3) ? "_" : ".") + partieAdresse(nom);
-    if (a.une(4))
-        local += QString::number(10 + a.entre(90));
-    return local + '@' + a.choix(domaines);
-}
-
-class Base
-{
-public:
-    explicit Base(const QString& racine) : m_xml(&m_octets)
-    {
-        m_xml.setAutoFormatting(true);
-        m_xml.writeStartDocument();
-        m_xml.writeStartElement(racine);
-    }
-    void debutLigne() { m_xml.writeStartElement(QStringLiteral("donnee")); }
-    void cellule(const QString& colonne, const QString& valeur) { m_xml.writeTextElement(colonne, valeur); }
-    void finLigne() { m_xml.writeEndElement(); }
-    QByteArray fin()
-    {
-        m_xml.writeEndDocument();
-        return m_octets;
-    }
-
-private:
-    QByteArray m_octets;
-    QXmlStreamWriter m_xml;
-};
 
 bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur)
 {
@@ -232,5 +146,7 @@ bool DemoDonnees::ecrire(const QString& dossier, int lignes, QString* erreur)
     }
     return ecrireFichier(d.filePath(QStringLiteral("bde/jolvoclients.xml")), baseClients(lignes), erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/vuvadoz.xml")), baseCe(lignes), erreur)
+        && ecrireFichier(d.filePath(QStringLiteral("bde/paiement_jolvo.xml")), baseBilletsWeb(lignes), erreur)
+        && ecrireFichier(d.filePath(QStringLiteral("bde/redazudedevur.xml")), baseBilletsCe(lignes, lignes), erreur)
         && ecrireFichier(d.filePath(QStringLiteral("utilisateurs.txt")), utilisateurs(), erreur);
 }

@@ -16,11 +16,17 @@ public:
     static QByteArray baseClients(int lignes);
     // The works-council base "vuvadoz" (column positions fixed: the invoice module reads them).
     static QByteArray baseCe(int lignes);
+    // The web-shop ticket base "paiement_jolvo" and the works-council ticket base "redazudedevur"
+    // (column positions fixed: the ticket modules and the invoice module read them). Each order is
+    // PHP-serialized text; its price in cents is the sum of its tickets and formulas. The councils'
+    // orders go to a dozen councils of "vuvadoz" (keys 1 to 12, fewer when `conseils` is smaller).
+    static QByteArray baseBilletsWeb(int lignes);
+    static QByteArray baseBilletsCe(int lignes, int conseils = LignesParDefaut);
     // The demo users file: one "name;password;ids" line per user.
     static QByteArray utilisateurs();
 
-    // Writes bde/jolvoclients.xml, bde/vuvadoz.xml, then utilisateurs.txt (last, so that
-    // its presence means a complete set). False with a French message on failure.
+    // Writes the four bases in bde/, then utilisateurs.txt (last, so that its presence means
+    // a complete set). False with a French message on failure.
     static bool ecrire(const QString& dossier, int lignes, QString* erreur = nullptr);
 
 private:

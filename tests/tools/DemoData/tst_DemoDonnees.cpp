@@ -1,4 +1,5 @@
 #include "DemoDonnees.h"
+#include "JCaddie.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -12,6 +13,8 @@ private slots:
     void bases_data();
     void bases();
     void colonnesDesCe();
+    void basesBillets_data();
+    void basesBillets();
     void ecriture();
 
 private:
@@ -113,11 +116,91 @@ void tst_DemoDonnees::colonnesDesCe()
     QVERIFY(adressesSurDeuxLignes > 0 && adressesSurDeuxLignes < l.size());
 }
 
+void tst_DemoDonnees::basesBillets_data()
+{
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<QStringList>("colonnes"); // name expected at each position read by the modules
+    // caddie, order_id, creation, price, e-mail, active, payment, last use
+    QTest::newRow("web") << true
+                         << QStringList{"10:caddie", "16:order_id", "25:date_creation", "12:amount",
+                                        "14:customer_email", "22:actif", "6:response_code", "24:date_utilisation"};
+    QTest::newRow("ce") << false
+                        << QStringList{"2:caddie", "6:order_id", "13:date_creation", "5:prix", "8:email", "9:actif",
+                                       "12:date_utilisation", "1:id_ce"};
+}
+
+// The ticket bases: the columns where the modules read them, and orders that decode into tickets
+// whose amounts add up to the order's price.
+void tst_DemoDonnees::basesBillets()
+{
+    QFETCH(bool, web);
+    QFETCH(QStringList, colonnes);
+    auto generer = [&](int n) { return web ? DemoDonnees::baseBilletsWeb(n) : DemoDonnees::baseBilletsCe(n, 20); };
+    const QByteArray xml = generer(300);
+    QCOMPARE(generer(300), xml);
+    QString erreur;
+    const QList<Ligne> l = lire(xml, &erreur);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    QCOMPARE(l.size(), 300);
+    QCOMPARE(lire(generer(20), &erreur), l.mid(0, 20));
+    QVERIFY(lire(generer(0), &erreur).isEmpty());
+
+    auto cellule = [](const Ligne& ligne, const QString& position) {
+        return ligne.value(position.section(QLatin1Char(':'), 0, 0).toInt()).second;
+    };
+    int vieux = 0, nonPayes = 0, inactifs = 0, jamaisUtilises = 0;
+    QSet<QString> ids, conseils;
+    for (const Ligne& ligne : l) {
+        QCOMPARE(ligne.size(), l.first().size());
+        for (const QString& c : colonnes)
+            QCOMPARE(ligne.value(c.section(QLatin1Char(':'), 0, 0).toInt()).first, c.section(QLatin1Char(':'), 1));
+
+        const JCaddie caddie(cellule(ligne, colonnes[0]));
+        QVERIFY(!caddie.billets.isEmpty());
+        double total = 0;
+        for (const auto& billet : caddie.billets) {
+            total += billet->totalBillet();
+            for (const auto& formule : billet->formules)
+                total += formule->total();
+        }
+        // An old-format basket holds no ticket prices: only its formulas carry amounts.
+        if (cellule(ligne, colonnes[0]).contains(QLatin1String("\"typeBillet\"")))
+            ++vieux;
+        else
+            QCOMPARE(qRound64(total * 100), cellule(ligne, colonnes[3]).toLongLong());
+
+        ids << cellule(ligne, colonnes[1]);
+        bool ok = false;
+        cellule(ligne, colonnes[2]).toUInt(&ok);
+        QVERIFY(ok);
+        inactifs += cellule(ligne, colonnes[5]) == QLatin1String("1") ? 0 : 1;
+        nonPayes += web && cellule(ligne, colonnes[6]) != QLatin1String("00") ? 1 : 0;
+        jamaisUtilises += cellule(ligne, colonnes[web ? 7 : 6]).isEmpty() ? 1 : 0;
+        if (!web)
+            conseils << cellule(ligne, colonnes[7]);
+    }
+    QCOMPARE(ids.size(), l.size());
+    QVERIFY(inactifs > 0 && jamaisUtilises > 0);
+    if (web) {
+        QVERIFY(vieux > 0 && nonPayes > 0);
+    } else {
+        // A dozen councils of the council base, all of them buying.
+        QCOMPARE(vieux, 0);
+        QCOMPARE(conseils.size(), 12);
+        for (const QString& cle : conseils)
+            QVERIFY2(cle.toInt() >= 1 && cle.toInt() <= 12, qPrintable(cle));
+        const QList<Ligne> petit = lire(DemoDonnees::baseBilletsCe(50, 3), &erreur);
+        for (const Ligne& ligne : petit)
+            QVERIFY(QStringList({"1", "2", "3"}).contains(ligne[1].second));
+    }
+}
+
 void tst_DemoDonnees::ecriture()
 {
     QTemporaryDir dossier;
     QVERIFY(DemoDonnees::ecrire(dossier.path(), 10));
-    for (const char* f : {"bde/jolvoclients.xml", "bde/vuvadoz.xml", "utilisateurs.txt"})
+    for (const char* f : {"bde/jolvoclients.xml", "bde/vuvadoz.xml", "bde/paiement_jolvo.xml", "bde/redazudedevur.xml",
+                          "utilisateurs.txt"})
         QVERIFY2(QFileInfo(dossier.filePath(QString::fromLatin1(f))).size() > 0, f);
 
     // A data folder that is a file: a French message, no success.

@@ -117,6 +117,10 @@ void tst_DemoServeur::bases_data()
     QTest::newRow("clients") << QByteArray("GET") << QByteArray("/bde/jolvoclients.xml") << robot << 200
                              << "bde/jolvoclients.xml";
     QTest::newRow("ce") << QByteArray("GET") << QByteArray("/bde/vuvadoz.xml") << robot << 200 << "bde/vuvadoz.xml";
+    QTest::newRow("billets web") << QByteArray("GET") << QByteArray("/bde/paiement_jolvo.xml") << robot << 200
+                                 << "bde/paiement_jolvo.xml";
+    QTest::newRow("billets ce") << QByteArray("GET") << QByteArray("/bde/redazudedevur.xml") << robot << 200
+                                << "bde/redazudedevur.xml";
     QTest::newRow("sans compte") << QByteArray("GET") << QByteArray("/bde/vuvadoz.xml") << QByteArray() << 401
                                  << QString();
     QTest::newRow("mauvais compte") << QByteArray("GET") << QByteArray("/bde/vuvadoz.xml")
