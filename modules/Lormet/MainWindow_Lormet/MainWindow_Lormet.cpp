@@ -1,0 +1,585 @@
+#include "MainWindow_Lormet.h"
+#include "ui_MainWindow_Lormet.h"
+
+#include "H_ThreadTelechargeur.h"
+#include "H_Uploadeur.h"
+#include "JConfiguration.h"
+#include "JCsvItemModel.h"
+#include "JDialogImageServeur.h"
+#include "JDialogWebView.h"
+#include "JEmailJolvo.h"
+#include "JItem.h"
+#include "Smtp.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+// The copies of disk images and the cached server images.
+QString dossierImagesLocal()
+{
+    return JConfiguration::dossierDonnees() + QStringLiteral("/img/") + QStringLiteral("email/");
+}
+
+QString dossierImagesServeur()
+{
+    return JConfiguration::urlServeur() + QStringLiteral("/img/") + QStringLiteral("email/");
+}
+
+QIcon carre(const QColor& couleur)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(couleur);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+MainWindow_Lormet::Occupation::Occupation(MainWindow_Lormet* fenetre)
+    : m_fenetre(fenetre)
+{
+    ++m_fenetre->m_occupe;
+}
+
+MainWindow_Lormet::Occupation::~Occupation()
+{
+    if (--m_fenetre->m_occupe == 0 && m_fenetre->m_suppressionDemandee)
+        m_fenetre->deleteLater();
+}
+
+MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
+    : MainWindowModule(parent)
+    , ui(new Ui::MainWindow_Lormet)
+    , m_statusServeur(new QLabel(QStringLiteral("Connection au serveur en cours ...")))
+    , m_message(new QLabel(QStringLiteral("initialisation en cours ...")))
+    , m_progression(new QProgressBar)
+    , m_smtp(nullptr)
+    , m_modele(nullptr)
+{
+    ui->setupUi(this);
+    ui->emailDeLExpDiteurLineEdit->setText(JConfiguration::texte(JConfiguration::EntrepriseContact));
+    menuBar()->addAction(QStringLiteral("1.0.1.3"));
+    ui->toolButtonCouleur->setIcon(carre(Qt::black));
+
+    // Texts from relays and servers are shown as they are, never as markup.
+    m_message->setTextFormat(Qt::PlainText);
+    m_statusServeur->setTextFormat(Qt::PlainText);
+    m_progression->hide();
+    m_progression->setTextVisible(true);
+    m_progression->setAlignment(Qt::AlignCenter);
+    m_progression->setStyleSheet(QStringLiteral(
+        "QProgressBar{border:1px solid black;padding:1px;border-radius:4px;background:QLinearGradient( x1: 0, "
+        "y1: 0, x2: 1, y2: 0, stop:0 #eee, stop:0.5 #ddd, stop:1 #eee);color:white;height:14px;}"
+        "QProgressBar::chunk{background:QLinearGradient( x1: 0, y1: 0, x2: 1, y2: 0,stop: 0 #46a,stop: 0.5 "
+        "#78d,stop: 1 #A2B3D4);border-radius:3px;border:1px solid black;}"));
+    m_progression->setRange(0, 100);
+    m_progression->setValue(0);
+    statusBar()->addPermanentWidget(m_message, 1);
+    statusBar()->addPermanentWidget(m_statusServeur, 0);
+    statusBar()->addPermanentWidget(m_progression, 0);
+
+    connect(ui->pushButtonPrevisu, &QPushButton::released, this, &MainWindow_Lormet::previsuEmail);
+    connect(ui->pushButtonLormets, &QPushButton::released, this, &MainWindow_Lormet::Lormets);
+    connect(ui->treeViewCsv, &QTreeView::clicked, this, &MainWindow_Lormet::_treeViewClicked);
+
+    connect(ui->groupBoxDetails, &QGroupBox::toggled, ui->groupBox_sortie, &QWidget::setVisible);
+    connect(ui->groupBoxDetails, &QGroupBox::toggled, ui->groupBox_messServeur, &QWidget::setVisible);
+    ui->groupBoxDetails->setChecked(false);
+
+    connect(ui->emailDeLExpDiteurLineEdit, &QLineEdit::textChanged, this, &MainWindow_Lormet::_champsImportantModifie);
+    connect(ui->sujetLineEdit, &QLineEdit::textChanged, this, &MainWindow_Lormet::_champsImportantModifie);
+    connect(ui->textEdit_texteHtml, &QTextEdit::textChanged, this, [this]() { _champsImportantModifie(); });
+
+    QTextEdit* editeur = ui->textEdit_texteHtml;
+    connect(editeur, &QTextEdit::undoAvailable, ui->toolButtonUndo, &QWidget::setEnabled);
+    connect(editeur, &QTextEdit::redoAvailable, ui->toolButtonRedo, &QWidget::setEnabled);
+    connect(editeur, &QTextEdit::copyAvailable, ui->toolButtonCopie, &QWidget::setEnabled);
+    connect(editeur, &QTextEdit::copyAvailable, ui->toolButtonCouper, &QWidget::setEnabled);
+    connect(editeur, &QTextEdit::currentCharFormatChanged, this, &MainWindow_Lormet::_currentCharFormatChanged);
+    connect(editeur, &QTextEdit::cursorPositionChanged, this, &MainWindow_Lormet::_cursorPositionChanged);
+
+    connect(ui->toolButtonUndo, &QToolButton::released, this, &MainWindow_Lormet::_undo);
+    connect(ui->toolButtonRedo, &QToolButton::released, this, &MainWindow_Lormet::_redo);
+    connect(ui->toolButtonCopie, &QToolButton::released, this, &MainWindow_Lormet::_copie);
+    connect(ui->toolButtonCouper, &QToolButton::released, this, &MainWindow_Lormet::_coupe);
+    connect(ui->toolButtonColler, &QToolButton::released, this, &MainWindow_Lormet::_colle);
+    connect(ui->spinBoxTaille, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow_Lormet::_textSize);
+    connect(ui->toolButtonGras, &QToolButton::released, this, &MainWindow_Lormet::_textBold);
+    connect(ui->toolButtonItalique, &QToolButton::released, this, &MainWindow_Lormet::_textItalic);
+    connect(ui->toolButtonSouligne, &QToolButton::released, this, &MainWindow_Lormet::_textUnderline);
+    connect(ui->toolButtonCouleur, &QToolButton::released, this, &MainWindow_Lormet::_textColor);
+    connect(ui->toolButtonGauche, &QToolButton::released, this, &MainWindow_Lormet::_texteGauche);
+    connect(ui->toolButtonCentre, &QToolButton::released, this, &MainWindow_Lormet::_texteCentre);
+    connect(ui->toolButtonDroite, &QToolButton::released, this, &MainWindow_Lormet::_texteDroite);
+    connect(ui->toolButtonJustifie, &QToolButton::released, this, &MainWindow_Lormet::_texteJustifie);
+
+    QMenu* menuImage = new QMenu(QStringLiteral("Ajouter une image du serveur"), this);
+    QAction* imageServeur = menuImage->addAction(QIcon(QStringLiteral(":/images/logo")), QStringLiteral("Image serveur"));
+    imageServeur->setStatusTip(QStringLiteral("Ajouter une image déjà sur le serveur"));
+    connect(imageServeur, &QAction::triggered, this, &MainWindow_Lormet::_insereImageServeur);
+    QAction* imageDisque = menuImage->addAction(QIcon(QStringLiteral(":/formatage/image")), QStringLiteral("Image disque"));
+    imageDisque->setStatusTip(QStringLiteral("Ajouter une image de votre disque dur"));
+    connect(imageDisque, &QAction::triggered, this, &MainWindow_Lormet::_insereImageDisque);
+    ui->toolButtonImage->setMenu(menuImage);
+    connect(ui->toolButtonImage, &QToolButton::released, ui->toolButtonImage, &QToolButton::showMenu);
+
+    m_smtp = new Smtp(this);
+    connect(m_smtp, &Smtp::status, this, &MainWindow_Lormet::_statusServeur);
+    connect(m_smtp, &Smtp::statusErreur, this, &MainWindow_Lormet::_statusServeurErreur);
+    connect(m_smtp, &Smtp::etat, ui->pushButtonLormets, &QWidget::setEnabled);
+
+    QTimer::singleShot(100, this, &MainWindow_Lormet::_initialise);
+}
+
+MainWindow_Lormet::~MainWindow_Lormet()
+{
+    delete m_smtp;
+    delete m_modele;
+    delete ui;
+    m_aUploader.clear();
+}
+
+int MainWindow_Lormet::executeSeule(MainWindow_Lormet* fenetre)
+{
+    // Deleted later, once any wait under way has returned; then the program ends.
+    connect(fenetre, &MainWindowModule::prog_close, fenetre, &QObject::deleteLater);
+    connect(fenetre, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    fenetre->show();
+    return QApplication::exec();
+}
+
+bool MainWindow_Lormet::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_occupe > 0) {
+        m_suppressionDemandee = true;
+        return true;
+    }
+    return MainWindowModule::event(event);
+}
+
+void MainWindow_Lormet::_initialise()
+{
+    Occupation occupation(this);
+    const QString robot = JConfiguration::texte(JConfiguration::SmtpExpediteur);
+    m_smtp->initialise(JConfiguration::texte(JConfiguration::SmtpHote),
+                       quint16(JConfiguration::entier(JConfiguration::SmtpPort)), robot, robot,
+                       JConfiguration::motDePasse());
+
+    _message(QStringLiteral("Chargement des listes de contacts"));
+    const QStringList listes = _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
+
+    m_modele = new JCsvItemModel(listes);
+    connect(m_modele, &JAbstractItemModel::onProgressionParse, this, &MainWindow_Lormet::_progressionParse);
+    connect(m_modele, &JAbstractItemModel::onMessageErreur, this, &MainWindow_Lormet::_messageErreur);
+    m_modele->initialise();
+
+    ui->treeViewCsv->setModel(m_modele);
+    ui->treeViewCsv->setColumnWidth(0, 150);
+    ui->treeViewCsv->setColumnWidth(1, 200);
+    _message(QStringLiteral("Prêt à l'envois."));
+}
+
+QStringList MainWindow_Lormet::_listeServeur(const QString& url)
+{
+    H_ThreadTelechargeur* telechargeur = new H_ThreadTelechargeur;
+    QByteArray reponse = telechargeur->resultat(QUrl(url));
+    // An error page is no list of names: a failure counts as an empty answer.
+    if (!telechargeur->telechargementReussi())
+        reponse.clear();
+    delete telechargeur;
+    return QString::fromUtf8(reponse.constData()).split(QLatin1Char(','));
+}
+
+void MainWindow_Lormet::_ajouteLog(QTextEdit* log, const QString& texte, bool erreur)
+{
+    const QString debut = erreur ? QStringLiteral("<span style='color:red;font-weight:bold;'>") : QStringLiteral("<span>");
+    log->append(debut + texte.toHtmlEscaped() + QStringLiteral("</span>"));
+}
+
+void MainWindow_Lormet::_statusServeur(QString texte)
+{
+    m_statusServeur->setText(texte);
+    m_statusServeur->setStyleSheet(QString());
+    _ajouteLog(ui->textEdit_messServeur, texte, false);
+}
+
+void MainWindow_Lormet::_statusServeurErreur(QString texte)
+{
+    m_statusServeur->setText(texte);
+    m_statusServeur->setStyleSheet(QStringLiteral("color:red;"));
+    _ajouteLog(ui->textEdit_messServeur, texte, true);
+}
+
+void MainWindow_Lormet::_progressionParse(int valeur)
+{
+    if (valeur == 0) {
+        m_progression->setValue(0);
+        m_progression->show();
+        return;
+    }
+    m_progression->setValue(valeur);
+    if (valeur >= 100)
+        m_progression->hide();
+}
+
+void MainWindow_Lormet::_message(QString texte)
+{
+    m_message->setText(texte);
+    m_message->setStyleSheet(QStringLiteral("color:black;"));
+    _ajouteLog(ui->textEdit_sortie, texte, false);
+}
+
+void MainWindow_Lormet::_messageErreur(QString texte)
+{
+    qDebug() << "modules/Lormet/MainWindow_Lormet/MainWindow_Lormet" << Q_FUNC_INFO << texte;
+    m_message->setText(texte);
+    m_message->setStyleSheet(QStringLiteral("color:red;"));
+    _ajouteLog(ui->textEdit_sortie, texte, true);
+}
+
+void MainWindow_Lormet::_treeViewClicked(QModelIndex index)
+{
+    if (!index.isValid() || index.column() != 0 || !m_modele)
+        return;
+    JItem* noeud = static_cast<JItem*>(index.internalPointer());
+    noeud->setCoche(noeud->coche != Qt::Checked);
+
+    QModelIndex hautGauche = index;
+    QModelIndex listeModifiee;
+    JItem* liste = noeud->parent;
+    if (liste && liste != m_modele->racine() && !liste->enfants.isEmpty()) {
+        const QModelIndex indexListe = index.parent();
+        const QModelIndex premier = m_modele->index(0, 0, indexListe);
+        const int avant = liste->coche;
+        if (liste->coche == Qt::PartiallyChecked) {
+            // Every contact takes the mark of the list's first one.
+            liste->setCoche(liste->enfants.first()->coche == Qt::Checked);
+            hautGauche = premier;
+        }
+        for (int i = 1; i < liste->enfants.size(); ++i) {
+            if ((liste->enfants.at(i)->coche == Qt::Checked) != (liste->enfants.at(i - 1)->coche == Qt::Checked)) {
+                liste->coche = Qt::PartiallyChecked;
+                hautGauche = premier;
+                break;
+            }
+        }
+        if (liste->coche != avant)
+            listeModifiee = indexListe;
+    }
+
+    const QModelIndex basDroite = noeud->enfants.isEmpty()
+        ? index
+        : m_modele->index(noeud->enfants.size() - 1, 0, index);
+    // The model signals no change of marks: the view is told which rows to repaint.
+    QMetaObject::invokeMethod(ui->treeViewCsv, "dataChanged", Q_ARG(QModelIndex, hautGauche),
+                              Q_ARG(QModelIndex, basDroite), Q_ARG(QVector<int>, QVector<int>()));
+    if (listeModifiee.isValid())
+        QMetaObject::invokeMethod(ui->treeViewCsv, "dataChanged", Q_ARG(QModelIndex, listeModifiee),
+                                  Q_ARG(QModelIndex, listeModifiee), Q_ARG(QVector<int>, QVector<int>()));
+}
+
+void MainWindow_Lormet::_champsImportantModifie(QString)
+{
+    const bool pret = ui->emailDeLExpDiteurLineEdit->text().contains(QLatin1Char('@'))
+        && !ui->sujetLineEdit->text().isEmpty() && !ui->textEdit_texteHtml->toPlainText().isEmpty();
+    ui->pushButtonLormets->setVisible(pret);
+}
+
+void MainWindow_Lormet::_undo()
+{
+    ui->textEdit_texteHtml->undo();
+}
+
+void MainWindow_Lormet::_redo()
+{
+    ui->textEdit_texteHtml->redo();
+}
+
+void MainWindow_Lormet::_copie()
+{
+    ui->textEdit_texteHtml->copy();
+}
+
+void MainWindow_Lormet::_coupe()
+{
+    ui->textEdit_texteHtml->cut();
+}
+
+void MainWindow_Lormet::_colle()
+{
+    ui->textEdit_texteHtml->paste();
+}
+
+void MainWindow_Lormet::_textSize(int taille)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(taille);
+    ui->textEdit_texteHtml->mergeCurrentCharFormat(format);
+}
+
+void MainWindow_Lormet::_textBold()
+{
+    QTextCharFormat format;
+    format.setFontWeight(ui->toolButtonGras->isChecked() ? QFont::Bold : QFont::Normal);
+    ui->textEdit_texteHtml->mergeCurrentCharFormat(format);
+}
+
+void MainWindow_Lormet::_textItalic()
+{
+    QTextCharFormat format;
+    format.setFontItalic(ui->toolButtonItalique->isChecked());
+    ui->textEdit_texteHtml->mergeCurrentCharFormat(format);
+}
+
+void MainWindow_Lormet::_textUnderline()
+{
+    QTextCharFormat format;
+    format.setFontUnderline(ui->toolButtonSouligne->isChecked());
+    ui->textEdit_texteHtml->mergeCurrentCharFormat(format);
+}
+
+void MainWindow_Lormet::_textColor()
+{
+    Occupation occupation(this);
+    const QColor couleur = QColorDialog::getColor(ui->textEdit_texteHtml->textColor(), this);
+    if (!couleur.isValid())
+        return;
+    QTextCharFormat format;
+    format.setForeground(couleur);
+    ui->textEdit_texteHtml->mergeCurrentCharFormat(format);
+    _colorChanged(couleur);
+}
+
+void MainWindow_Lormet::_texteGauche()
+{
+    ui->textEdit_texteHtml->setAlignment(Qt::AlignLeft);
+    _cursorPositionChanged();
+}
+
+void MainWindow_Lormet::_texteCentre()
+{
+    ui->textEdit_texteHtml->setAlignment(Qt::AlignCenter);
+    _cursorPositionChanged();
+}
+
+void MainWindow_Lormet::_texteDroite()
+{
+    ui->textEdit_texteHtml->setAlignment(Qt::AlignRight);
+    _cursorPositionChanged();
+}
+
+void MainWindow_Lormet::_texteJustifie()
+{
+    ui->textEdit_texteHtml->setAlignment(Qt::AlignJustify);
+    _cursorPositionChanged();
+}
+
+void MainWindow_Lormet::_insereImage(const QString& chemin)
+{
+    // The path is text inside an attribute: a quote or "&" in a file name stays text.
+    ui->textEdit_texteHtml->insertHtml(QStringLiteral("<img src=\"%1\" width=\"500\">").arg(chemin.toHtmlEscaped()));
+}
+
+void MainWindow_Lormet::_insereImageServeur()
+{
+    Occupation occupation(this);
+    const QStringList images =
+        _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
+    JDialogImageServeur* dialogue = new JDialogImageServeur(images, dossierImagesServeur(), dossierImagesLocal(), this);
+    // Modal from the start: the window is not used while the images load.
+    dialogue->setModal(true);
+    dialogue->show();
+    dialogue->chargeImages();
+    if (dialogue->exec() == QDialog::Accepted && !dialogue->imageSelectionnee().isEmpty())
+        _insereImage(dossierImagesLocal() + dialogue->imageSelectionnee());
+    delete dialogue;
+}
+
+void MainWindow_Lormet::_insereImageDisque()
+{
+    Occupation occupation(this);
+    const QString nom = QFileDialog::getOpenFileName(this, QStringLiteral("Sélectionnez une image"), QStringLiteral("."),
+                                                     tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
+    if (nom.isEmpty() || !QFile::exists(nom)) {
+        _messageErreur(QStringLiteral("Fichier inexistant: ") + nom);
+        return;
+    }
+    const QString dossier = dossierImagesLocal();
+    const QString destination = dossier + QFileInfo(nom).fileName().trimmed();
+    // The folder is otherwise only made by the first server image: without it no disk
+    // image could be inserted on a new installation.
+    QDir().mkpath(dossier);
+    if (!QFile::copy(nom, destination)) {
+        _messageErreur(QStringLiteral("Impossible de copier le fichier: ") + nom);
+        return;
+    }
+    m_aUploader.append(destination);
+    _insereImage(destination);
+}
+
+void MainWindow_Lormet::_currentCharFormatChanged(QTextCharFormat format)
+{
+    _fontChanged(format.font());
+    _colorChanged(format.foreground().color());
+}
+
+void MainWindow_Lormet::_cursorPositionChanged()
+{
+    _alignmentChanged(ui->textEdit_texteHtml->alignment());
+    ui->toolButtonColler->setEnabled(ui->textEdit_texteHtml->canPaste());
+}
+
+void MainWindow_Lormet::_fontChanged(QFont police)
+{
+    {
+        // Following the cursor must not change the text: selecting across sizes would
+        // otherwise give the whole selection the size under the cursor.
+        const QSignalBlocker bloqueur(ui->spinBoxTaille);
+        ui->spinBoxTaille->setValue(police.pointSize());
+    }
+    ui->toolButtonGras->setChecked(police.weight() > QFont::Normal);
+    ui->toolButtonItalique->setChecked(police.style() != QFont::StyleNormal);
+    ui->toolButtonSouligne->setChecked(police.underline());
+}
+
+void MainWindow_Lormet::_colorChanged(QColor couleur)
+{
+    ui->toolButtonCouleur->setIcon(carre(couleur));
+}
+
+void MainWindow_Lormet::_alignmentChanged(Qt::Alignment alignement)
+{
+    ui->toolButtonGauche->setChecked(false);
+    ui->toolButtonCentre->setChecked(false);
+    ui->toolButtonDroite->setChecked(false);
+    ui->toolButtonJustifie->setChecked(false);
+    if (alignement & Qt::AlignLeft)
+        ui->toolButtonGauche->setChecked(true);
+    else if (alignement & Qt::AlignHCenter)
+        ui->toolButtonCentre->setChecked(true);
+    else if (alignement & Qt::AlignRight)
+        ui->toolButtonDroite->setChecked(true);
+    else if (alignement & Qt::AlignJustify)
+        ui->toolButtonJustifie->setChecked(true);
+}
+
+void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
+{
+    Occupation occupation(this);
+    qDebug() << "_uploadFichier" << chemin;
+    H_Uploadeur* uploadeur = new H_Uploadeur(this);
+    connect(uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
+    connect(uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
+    uploadeur->uploaderSynchrone(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/post-image-email"),
+                                 chemin);
+    delete uploadeur;
+}
+
+QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& email)
+{
+    const QString document = ui->textEdit_texteHtml->toHtml();
+    QString corps;
+    const int balise = document.indexOf(QLatin1String("<body "));
+    const int debut = balise < 0 ? -1 : document.indexOf(QLatin1Char('>'), balise);
+    if (debut >= 0) {
+        const int fin = document.indexOf(QLatin1String("</body>"), debut + 1);
+        corps = document.mid(debut + 1, fin < 0 ? -1 : fin - debut - 1);
+    }
+
+    QString modele = QStringLiteral(":/html/jolvo");
+    if (ui->radioButtonPlumeAventure->isChecked())
+        modele = QStringLiteral(":/html/plume");
+    else if (ui->radioButtonLaTindal->isChecked())
+        modele = QStringLiteral(":/html/tindal");
+    JEmailJolvo* email_ = new JEmailJolvo(modele);
+    QString html = email_->genereEmail(ui->sujetLineEdit->text(), corps, nom, email);
+    delete email_;
+
+    html.replace(QStringLiteral(" src=\"") + dossierImagesLocal(), QStringLiteral(" src=\"") + dossierImagesServeur());
+
+    if (!m_aUploader.isEmpty()) {
+        // Taken off the list first: a message built during an upload sends nothing twice.
+        const QStringList images = m_aUploader;
+        m_aUploader.clear();
+        _message(QStringLiteral("Envois des images sur le serveur ..."));
+        for (const QString& image : images)
+            _uploadFichierEmail(image);
+        _message(QStringLiteral("Fin d'envois des images sur le serveur."));
+    }
+    return html;
+}
+
+bool MainWindow_Lormet::_arret() const
+{
+    return isHidden() || m_suppressionDemandee;
+}
+
+void MainWindow_Lormet::Lormets()
+{
+    // The send button comes back between two messages: one campaign at a time.
+    if (m_campagneEnCours)
+        return;
+    m_campagneEnCours = true;
+    Occupation occupation(this);
+
+    m_smtp->expediteur = ui->emailDeLExpDiteurLineEdit->text();
+    ui->treeViewCsv->setEnabled(false);
+    const QString sujet = ui->sujetLineEdit->text();
+    _progressionParse(0);
+
+    const QList<JItem*> listes = m_modele ? m_modele->racine()->enfants : QList<JItem*>();
+    const int n = listes.size();
+    for (int i = 0; i < n; ++i) {
+        JItem* liste = listes.at(i);
+        if (liste->coche != Qt::Unchecked) {
+            _message(QStringLiteral("Envois des messages pour le fichier ") + liste->colonnes.value(0).toString());
+            _progressionParse(0);
+            const int m = liste->enfants.size();
+            for (int j = 0; j < m; ++j) {
+                JItem* contact = liste->enfants.at(j);
+                if (contact->coche == Qt::Checked) {
+                    const QString nom = contact->colonnes.value(0).toString();
+                    const QString adresse = contact->colonnes.value(1).toString();
+                    const QString html = _messageEmail(nom, adresse);
+                    m_smtp->LormetHtml(adresse, nom, sujet, html);
+                    contact->setCoche(false);
+                }
+                _progressionParse(j * 100 / m);
+                if (_arret())
+                    break;
+            }
+            liste->setCoche(false);
+        }
+        _progressionParse(i * 100 / n);
+        if (_arret())
+            break;
+    }
+
+    _progressionParse(100);
+    ui->treeViewCsv->setEnabled(true);
+    m_campagneEnCours = false;
+}
+
+void MainWindow_Lormet::previsuEmail()
+{
+    Occupation occupation(this);
+    JDialogWebView* dialogue = new JDialogWebView(QStringLiteral("Prévisualisation du email"), this);
+    const QString html =
+        _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::EntrepriseExemple));
+    dialogue->afficheHtml(html);
+    dialogue->exec();
+    delete dialogue;
+}
