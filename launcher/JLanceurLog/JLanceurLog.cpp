@@ -1,6 +1,7 @@
 #include "JLanceurLog.h"
 
 #include "MainWindow_Brindos.h"
+#include "MainWindow_Quenby.h"
 #include "MainWindow_Wexmar.h"
 
 #include <QHash>
@@ -20,6 +21,7 @@ QHash<int, JLanceurLog::Fabrique>& fabriques()
     static QHash<int, JLanceurLog::Fabrique> table = {
         {AccesListeClients, construire<MainWindow_Brindos>},
         {AccesListeCe, construire<MainWindow_Wexmar>},
+        {AccesFactureCe, construire<MainWindow_Quenby>},
     };
     return table;
 }

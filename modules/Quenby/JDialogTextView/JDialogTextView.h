@@ -1,0 +1,50 @@
+#ifndef JDIALOGTEXTVIEW_H
+#define JDIALOGTEXTVIEW_H
+
+#include <QDialog>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+class Ui_JDialogTextView;
+
+// Modal preview of an HTML document, editable, and its export to a PDF file on A4 pages.
+// A subclass decorates the pages through the drawing hooks.
+class JDialogTextView : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit JDialogTextView(QWidget* parent = nullptr);
+    ~JDialogTextView() override;
+
+    void setTexteHtml(const QString& texte);
+    void appendTexteHtml(const QString& texte);
+
+    // Writes the text as it stands in the view (the user's edits included). Returns false
+    // when the file could not be written.
+    virtual bool exportePdf(const QString& fichier);
+
+public slots:
+    // Loads texteHtml into the view and runs the dialog: 1 for OK, 0 otherwise.
+    int exec() override;
+
+protected:
+    virtual void _dessineFenetreEnveloppe(QPainter* painter, QPrinter* printer);
+    // The painter's origin is the top-left corner of the printable area.
+    virtual void _dessineHeaderPage(const int& page, QPainter* painter, QPrinter* printer);
+    virtual void _dessineFooterPage(const int& page, QPainter* painter, QPrinter* printer);
+
+    // Bottom edge of the printable area, in device pixels from the paper's top edge.
+    static int basPage(QPrinter* printer);
+
+    Ui_JDialogTextView* ui;
+    // Bands and margin in printer device pixels (1200 per inch).
+    int hauteurEntete = 30;
+    int hauteurPied = 30;
+    int marge = 450;
+    QString texteFenetre; // envelope window of the first page; empty: none
+    QString texteHtml;
+    int nombrePages = 0; // of the last export
+};
+
+#endif // JDIALOGTEXTVIEW_H

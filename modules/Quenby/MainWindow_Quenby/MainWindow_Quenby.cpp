@@ -1,0 +1,344 @@
+#include "MainWindow_Quenby.h"
+#include "ui_MainWindow_Quenby.h"
+
+#include "JConfiguration.h"
+#include "JDateFilterProxyModel.h"
+#include "JDialogChoixCommission.h"
+#include "JDialogChoixTva.h"
+#include "JDialogDate.h"
+#include "JQuenby.h"
+#include "JXmlItemModel.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QScopedPointer>
+#include <QSet>
+#include <QSettings>
+#include <QTableView>
+#include <QUrl>
+
+namespace {
+
+// Columns of the council base "vuvadoz".
+enum ColonneCe { CeCle = 0, CeCode = 1, CeDestinataire = 3, CeRue = 6, CeCodePostal = 7, CeVille = 8 };
+// Columns of the ticket base "redazudedevur".
+enum ColonneBillet { BilletCe = 1, BilletCaddie = 2, BilletPrix = 5, BilletCommande = 6, BilletVente = 13 };
+
+QString dateLongue(const QDate& date)
+{
+    return QLocale::system().toString(date, QStringLiteral("dd MMMM yyyy"));
+}
+
+QString dateCourte(const QDate& date)
+{
+    return QLocale::system().toString(date, QStringLiteral("dd MMM yyyy"));
+}
+
+// The address of the council base holds either plain lines or lines joined by "<br />".
+QString adresseRue(const QString& rue)
+{
+    if (!rue.contains(QLatin1String("<br />")))
+        return rue.trimmed();
+    QString texte = rue;
+    texte.remove(QLatin1Char('\n'));
+    texte.replace(QLatin1String("<br />"), QLatin1String("\n"));
+    return texte.trimmed();
+}
+
+// The council code comes from the server: it must not move the file out of facture/.
+QString nomFichier(QString numero)
+{
+    numero.replace(QLatin1Char('/'), QLatin1Char('_'));
+    numero.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return numero + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+class MainWindow_Quenby::GardeSuppression
+{
+public:
+    explicit GardeSuppression(MainWindow_Quenby* fenetre)
+        : m_fenetre(fenetre)
+    {
+        ++m_fenetre->etapesModales;
+    }
+    ~GardeSuppression()
+    {
+        if (--m_fenetre->etapesModales == 0 && m_fenetre->suppressionDifferee) {
+            m_fenetre->suppressionDifferee = false;
+            QCoreApplication::postEvent(m_fenetre, new QDeferredDeleteEvent());
+        }
+    }
+
+private:
+    MainWindow_Quenby* m_fenetre;
+};
+
+MainWindow_Quenby::MainWindow_Quenby(QWidget* parent)
+    : JMainWindowBde(QStringLiteral("vuvadoz"), parent)
+    , ui(new Ui::MainWindow_Quenby)
+{
+    // The date dialog's calendar icon lives in the framework's static library.
+    Q_INIT_RESOURCE(JDialogDate);
+    ui->setupUi(this);
+    menuBar()->addAction(QStringLiteral("1.0.0.2"));
+    statusBar()->addPermanentWidget(labelMessage, 1);
+    statusBar()->addPermanentWidget(barreProgression, 0);
+    ui->horizontalLayout_CE->insertWidget(0, tableView);
+
+    connect(ui->actionModifier_les_Taux_TVA, &QAction::triggered, this, &MainWindow_Quenby::changeTva);
+    connect(ui->actionS_lection_des_dates, &QAction::triggered, this, &MainWindow_Quenby::filtreDates);
+    connect(ui->actionCr_er_les_factures, &QAction::triggered, this,
+            qOverload<>(&MainWindow_Quenby::fabriqueFacture));
+
+    ui->mainToolBar->addActions(ui->menuOutils->actions());
+    ui->menuOutils->setEnabled(false);
+    ui->mainToolBar->setEnabled(false);
+
+    modeleBillets = new JXmlItemModel(QStringLiteral("redazudedevur"), this);
+    connect(modeleBillets, &JXmlItemModel::onMessageErreur, this, &JMainWindowBde::onMessageErreur);
+    connect(modeleBillets, &JXmlItemModel::onProgressionParse, this, &JMainWindowBde::onProgressionParse);
+    connect(this, &MainWindowModule::prog_close, modeleBillets, &JXmlItemModel::stoppeOperation);
+
+    proxyBillets = new JDateFilterProxyModel(this);
+    proxyBillets->setSourceModel(modeleBillets);
+
+    QTableView* billets = ui->tableView_billets;
+    billets->setAlternatingRowColors(true);
+    billets->setSelectionMode(QAbstractItemView::SingleSelection);
+    billets->setSelectionBehavior(QAbstractItemView::SelectRows);
+    billets->setGridStyle(Qt::DotLine);
+    billets->setSortingEnabled(true);
+    billets->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    billets->setStyleSheet(QStringLiteral(
+        "QTableView{selection-color:#222;selection-background-color: qlineargradient(x1: 0, y1: 0, x2: 0.9, "
+        "y2: 0.9, stop: 0 #25B62B, stop: 1 white);}"));
+
+    connect(this, &JMainWindowBde::onInitialiseFinish, this, &MainWindow_Quenby::_initialise);
+
+    tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableView, &QWidget::customContextMenuRequested, this, &MainWindow_Quenby::_tableCeContextMenuRequested);
+}
+
+MainWindow_Quenby::~MainWindow_Quenby()
+{
+    modeleBillets->stoppeOperation();
+    delete ui;
+}
+
+bool MainWindow_Quenby::event(QEvent* e)
+{
+    // A close from the launcher's tray can come while a dialog of the window is open; the
+    // window then goes once that step is over.
+    if (e->type() == QEvent::DeferredDelete && etapesModales > 0) {
+        suppressionDifferee = true;
+        return true;
+    }
+    return JMainWindowBde::event(e);
+}
+
+void MainWindow_Quenby::_initialise()
+{
+    for (int c = 0; c < modele->columnCount(); ++c)
+        tableView->setColumnHidden(c, c != CeCle && c != CeCode && c != CeDestinataire);
+    tableView->resizeColumnsToContents();
+    tableView->resizeRowsToContents();
+
+    emit onMessage(QStringLiteral("Téléchargement et lecture de la base des billets CE en cours ..."));
+    bool erreur = false;
+    const QMetaObject::Connection suivi =
+        connect(modeleBillets, &JXmlItemModel::onMessageErreur, this, [&erreur]() { erreur = true; });
+    modeleBillets->initialise();
+    disconnect(suivi);
+
+    ui->tableView_billets->setModel(proxyBillets);
+    // A base read only in part keeps its red message.
+    if (modeleBillets->rowCount() > 0 && !erreur)
+        emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(modeleBillets->rowCount()));
+    ui->tableView_billets->setColumnHidden(0, true);
+    ui->tableView_billets->resizeColumnsToContents();
+    filtreCe();
+
+    ui->menuOutils->setEnabled(true);
+    ui->mainToolBar->setEnabled(true);
+}
+
+void MainWindow_Quenby::filtreCe()
+{
+    QStringList cles;
+    QSet<QString> vues;
+    for (int i = 0; i < proxyBillets->rowCount(); ++i) {
+        const QString cle = proxyBillets->index(i, BilletCe).data().toString();
+        if (!vues.contains(cle)) {
+            vues.insert(cle);
+            cles.append(cle);
+        }
+    }
+    proxy->colonneChaine = CeCle;
+    proxy->setFilterStringList(cles);
+}
+
+void MainWindow_Quenby::filtreDates()
+{
+    GardeSuppression garde(this);
+    JDialogDate* dialogue = new JDialogDate(proxyBillets->dateDebut, proxyBillets->dateFin, this);
+    dialogue->setDoubleDate(true);
+    if (dialogue->exec() == QDialog::Accepted) {
+        proxyBillets->colonneDate = BilletVente;
+        proxyBillets->setFilterDate(dialogue->getDateDebut(), dialogue->getDateFin());
+        emit onMessage(QStringLiteral("Filtrage des CE par date de billets vendus: du ") +
+                       dateCourte(dialogue->getDateDebut()) + QStringLiteral(" au ") +
+                       dateCourte(dialogue->getDateFin()));
+        filtreCe();
+    }
+    delete dialogue;
+    ui->actionCr_er_les_factures->setEnabled(proxyBillets->rowCount() > 0);
+}
+
+void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
+{
+    if (!tableView->currentIndex().isValid())
+        return;
+    GardeSuppression garde(this);
+    QMenu* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Creer une facture"), this, &MainWindow_Quenby::_fabriqueFactureSelectedCe);
+    menu->addAction(QStringLiteral("Creer une facture avec commission"), this,
+                    &MainWindow_Quenby::_fabriqueFactureCommissionSelectedCe);
+    menu->exec(tableView->viewport()->mapToGlobal(pos));
+    delete menu;
+}
+
+void MainWindow_Quenby::changeTva()
+{
+    GardeSuppression garde(this);
+    double tvaNormale = 0;
+    double tvaReduite = 0;
+    {
+        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
+        tvaNormale = reglages.value(QStringLiteral("normal"), 19.6).toDouble();
+        tvaReduite = reglages.value(QStringLiteral("reduite"), 7).toDouble();
+    }
+    JDialogChoixTva* dialogue = new JDialogChoixTva(tvaReduite, tvaNormale, this);
+    if (dialogue->exec() == QDialog::Accepted) {
+        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
+        reglages.setValue(QStringLiteral("normal"), dialogue->tvaNormale());
+        reglages.setValue(QStringLiteral("reduite"), dialogue->tvaReduite());
+    }
+    delete dialogue;
+}
+
+double MainWindow_Quenby::changeCommission()
+{
+    GardeSuppression garde(this);
+    double valeur = 0;
+    {
+        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
+        valeur = reglages.value(QStringLiteral("pourcentage"), 0.0).toDouble();
+    }
+    JDialogChoixCommission* dialogue = new JDialogChoixCommission(valeur, this);
+    if (dialogue->exec() == QDialog::Accepted) {
+        valeur = dialogue->commission();
+        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
+        reglages.setValue(QStringLiteral("pourcentage"), valeur);
+    }
+    delete dialogue;
+    return valeur;
+}
+
+void MainWindow_Quenby::fabriqueFacture()
+{
+    GardeSuppression garde(this);
+    // A close asked meanwhile ends the series after the invoice under way.
+    for (int i = 0; i < proxy->rowCount() && !suppressionDifferee; ++i)
+        fabriqueFacture(i, 0);
+}
+
+void MainWindow_Quenby::_fabriqueFactureSelectedCe()
+{
+    const QModelIndex courant = tableView->currentIndex();
+    if (!courant.isValid())
+        return;
+    fabriqueFacture(courant.row(), 0);
+}
+
+void MainWindow_Quenby::_fabriqueFactureCommissionSelectedCe()
+{
+    const QModelIndex courant = tableView->currentIndex();
+    if (!courant.isValid())
+        return;
+    const int ligne = courant.row();
+    const double commission = changeCommission();
+    fabriqueFacture(ligne, commission);
+}
+
+void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission)
+{
+    const QModelIndex ce = proxy->mapToSource(proxy->index(row, CeCle));
+    if (!ce.isValid())
+        return;
+    GardeSuppression garde(this);
+    const QDate aujourdhui = QDate::currentDate();
+    double tvaReduite = 0;
+    double tvaNormale = 0;
+    JDialogChoixTva::recupereTauxTva(tvaReduite, tvaNormale);
+
+    QScopedPointer<QProgressDialog> attente(
+        new QProgressDialog(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0, 100,
+                            nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+    attente->setWindowTitle(QStringLiteral("Préparation de la facture en cours."));
+    attente->setWindowModality(Qt::ApplicationModal);
+    attente->setMinimumDuration(100);
+    attente->setCancelButton(nullptr);
+    attente->show();
+    attente->setMaximum(0);
+    // Repaints only: a click now could re-sort the tickets under the scan.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QScopedPointer<JQuenby> facture(new JQuenby(tvaReduite, tvaNormale, this));
+    facture->commission = commission;
+
+    const auto cellule = [this, &ce](int colonne) { return modele->index(ce.row(), colonne).data().toString(); };
+    const QString numero =
+        QStringLiteral("CE-%1-%2").arg(cellule(CeCode), aujourdhui.toString(QStringLiteral("MM-yyyy"))).toUpper();
+
+    QString client;
+    if (cellule(CeDestinataire) != QLatin1String("NULL"))
+        client = cellule(CeDestinataire).toUpper().trimmed() + QLatin1Char('\n');
+    client += adresseRue(cellule(CeRue)) + QLatin1Char('\n') + cellule(CeCodePostal) + QLatin1Char(' ') +
+              cellule(CeVille);
+
+    facture->setClient(client);
+    facture->setDate(JConfiguration::texte(QString::fromLatin1(JConfiguration::EntrepriseVille)) +
+                     QStringLiteral(", le ") + dateLongue(aujourdhui));
+    facture->setTitre(QStringLiteral("Facture N°") + numero);
+    facture->setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")
+                            .arg(dateLongue(proxyBillets->dateDebut), dateLongue(proxyBillets->dateFin)));
+
+    const QString cle = cellule(CeCle);
+    for (int i = 0; i < proxyBillets->rowCount(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const auto billet = [this, i](int colonne) { return proxyBillets->index(i, colonne).data(); };
+        if (billet(BilletCe).toString() != cle)
+            continue;
+        facture->ajouteBillets(billet(BilletCommande).toString(), billet(BilletCaddie).toString(),
+                               billet(BilletPrix).toUInt(),
+                               QDateTime::fromSecsSinceEpoch(billet(BilletVente).toUInt()).date());
+    }
+    attente.reset();
+
+    if (facture->exec() == 1) {
+        const QString dossier = JConfiguration::dossierDonnees() + QStringLiteral("/facture/");
+        const QString chemin = dossier + nomFichier(numero);
+        if (facture->exportePdf(chemin))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(dossier));
+        else
+            emit onMessageErreur(QStringLiteral("Impossible d'écrire la facture ") + chemin);
+    }
+}

@@ -1,0 +1,59 @@
+#ifndef MAINWINDOW_QUENBY_H
+#define MAINWINDOW_QUENBY_H
+
+#include "JMainWindowBde.h"
+
+#include <QPoint>
+
+#ifdef QUENBY_LIBRARY
+#define QUENBY_EXPORT Q_DECL_EXPORT
+#else
+#define QUENBY_EXPORT Q_DECL_IMPORT
+#endif
+
+class JDateFilterProxyModel;
+class JXmlItemModel;
+
+namespace Ui {
+class MainWindow_Quenby;
+}
+
+// Monthly invoicing of the works councils: the councils on the left, the tickets sold to
+// them on the right; the period chosen keeps the councils that bought in it, and each one
+// gets its invoice as a PDF file in the data folder's facture/.
+class QUENBY_EXPORT MainWindow_Quenby : public JMainWindowBde
+{
+    Q_OBJECT
+public:
+    explicit MainWindow_Quenby(QWidget* parent = nullptr);
+    ~MainWindow_Quenby() override;
+
+private slots:
+    void _initialise();
+    void _tableCeContextMenuRequested(QPoint pos);
+    void _fabriqueFactureSelectedCe();
+    void _fabriqueFactureCommissionSelectedCe();
+
+public slots:
+    void changeTva();
+    double changeCommission();
+    void filtreDates();
+    void filtreCe();
+    void fabriqueFacture();
+    void fabriqueFacture(const int& row, const double& commission = 0);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // Holds a deferred deletion of the window while one of its modal steps runs.
+    class GardeSuppression;
+
+    Ui::MainWindow_Quenby* ui;
+    JXmlItemModel* modeleBillets;
+    JDateFilterProxyModel* proxyBillets;
+    int etapesModales = 0;
+    bool suppressionDifferee = false;
+};
+
+#endif // MAINWINDOW_QUENBY_H
