@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QMetaType>
+#include <QThread>
 #include <QtTest>
 
 #include <cstring>
@@ -25,6 +26,10 @@ private slots:
     void profondeur_data();
     void profondeur();
     void typeTableau();
+    void variantsCommeQt_data();
+    void variantsCommeQt();
+    void chainesPartagees();
+    void chainesEntreFils();
 };
 
 namespace {
@@ -214,6 +219,89 @@ void tst_HPhpFonctions::typeTableau()
              QByteArray("QPair<QVariant,QVariant>"));
     QVERIFY(lire(QStringLiteral("s:1:\"x\";")).value<PhpTableau>().isEmpty());
     QVERIFY(lire(QStringLiteral("i:3;")).value<PhpTableau>().isEmpty());
+}
+
+void tst_HPhpFonctions::variantsCommeQt_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QVariant>("attendu");
+
+    const QString longue = QStringLiteral("Gâteau d'anniversaire et boissons à volonté");
+    QTest::newRow("null") << QStringLiteral("N;") << QVariant(0);
+    QTest::newRow("booléen") << QStringLiteral("b:1;") << QVariant(true);
+    QTest::newRow("entier") << QStringLiteral("i:-12;") << QVariant(-12);
+    QTest::newRow("entier large") << QStringLiteral("i:9223372036854775807;")
+                                  << QVariant(std::numeric_limits<qlonglong>::max());
+    QTest::newRow("réel") << QStringLiteral("d:0.5;") << QVariant(0.5);
+    QTest::newRow("chaîne vide") << QStringLiteral("s:0:\"\";") << QVariant(QString(QLatin1String("")));
+    QTest::newRow("chaîne courte") << QStringLiteral("s:7:\"Goûter\";") << QVariant(QStringLiteral("Goûter"));
+    QTest::newRow("chaîne longue") << QStringLiteral("s:%1:\"%2\";").arg(longue.toUtf8().size()).arg(longue)
+                                   << QVariant(longue);
+    QTest::newRow("tableau vide") << QStringLiteral("a:0:{}") << tab({});
+    QTest::newRow("tableau") << QStringLiteral("a:1:{i:0;b:0;}") << tab({qMakePair(QVariant(0), QVariant(false))});
+}
+
+// Values are written straight into the variants' storage: they must be the variants Qt builds.
+void tst_HPhpFonctions::variantsCommeQt()
+{
+    QFETCH(QString, texte);
+    QFETCH(QVariant, attendu);
+
+    QVariant exact;
+    QVERIFY(HPhpLecteur::lireExact(texte, &exact));
+    for (const QVariant& v : {exact, HPhpLecteur::lireTolerant(texte)}) {
+        QCOMPARE(v.userType(), attendu.userType());
+        QCOMPARE(v.isNull(), attendu.isNull());
+        QCOMPARE(decrire(v), decrire(attendu));
+        if (attendu.userType() != qMetaTypeId<PhpTableau>())
+            QCOMPARE(v, attendu);
+    }
+}
+
+// Short strings are shared from one reading to the next: changing one that was handed out
+// must not change what later readings give.
+void tst_HPhpFonctions::chainesPartagees()
+{
+    const QString texte = QStringLiteral("a:2:{s:6:\"adulte\";s:6:\"normal\";s:2:\"f1\";s:7:\"Goûter\";}");
+    const QString attendu = decrire(lire(texte));
+    for (int i = 0; i < 2; ++i) {
+        for (const auto& paire : lire(texte).value<PhpTableau>()) {
+            for (QVariant v : {paire.first, paire.second}) {
+                QString s = v.toString();
+                s[0] = QLatin1Char('X');
+                s.append(QLatin1String("yz"));
+                QCOMPARE(s.size(), v.toString().size() + 2);
+                QVERIFY(v.toString() != s);
+            }
+        }
+        QCOMPARE(decrire(lire(texte)), attendu);
+    }
+}
+
+// Threads reading at the same time fill the same table of shared strings.
+void tst_HPhpFonctions::chainesEntreFils()
+{
+    QString texte = QStringLiteral("a:300:{");
+    PhpTableau attendu;
+    for (int i = 0; i < 300; ++i) {
+        const QString cle = QStringLiteral("fil%1").arg(i, 3, 10, QLatin1Char('0'));
+        texte += QStringLiteral("s:6:\"%1\";s:7:\"%1v\";").arg(cle);
+        attendu << qMakePair(QVariant(cle), QVariant(cle + QLatin1Char('v')));
+    }
+    texte += QLatin1Char('}');
+
+    QVector<QString> lus(4);
+    QList<QThread*> fils;
+    for (int f = 0; f < lus.size(); ++f) {
+        fils << QThread::create([&texte, &lus, f] { lus[f] = decrire(lire(texte)); });
+        fils.last()->start();
+    }
+    for (QThread* f : qAsConst(fils)) {
+        QVERIFY(f->wait());
+        delete f;
+    }
+    for (const QString& l : qAsConst(lus))
+        QCOMPARE(l, decrire(tab(attendu)));
 }
 
 QTEST_GUILESS_MAIN(tst_HPhpFonctions)
