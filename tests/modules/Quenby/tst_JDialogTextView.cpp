@@ -1,0 +1,188 @@
+#include "JDialogTextView.h"
+#include "OutilsFacture.h"
+#include "TestSupport.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace OutilsFacture;
+
+namespace {
+
+// Records the hooks the page loop calls, in order.
+class Sonde : public JDialogTextView
+{
+public:
+    using JDialogTextView::JDialogTextView;
+    void setFenetre(const QString& texte) { texteFenetre = texte; }
+    int pages() const { return nombrePages; }
+    QTextEdit* vue() const { return findChild<QTextEdit*>(QStringLiteral("textEdit")); }
+
+    QStringList appels;
+
+protected:
+    void _dessineFenetreEnveloppe(QPainter* painter, QPrinter* printer) override
+    {
+        appels << QStringLiteral("fenetre");
+        JDialogTextView::_dessineFenetreEnveloppe(painter, printer);
+    }
+    void _dessineHeaderPage(const int& page, QPainter* painter, QPrinter* printer) override
+    {
+        appels << QStringLiteral("entete %1").arg(page);
+        JDialogTextView::_dessineHeaderPage(page, painter, printer);
+    }
+    void _dessineFooterPage(const int& page, QPainter* painter, QPrinter* printer) override
+    {
+        appels << QStringLiteral("pied %1").arg(page);
+        JDialogTextView::_dessineFooterPage(page, painter, printer);
+    }
+};
+
+QString texteDeParagraphes(int nombre)
+{
+    QString html;
+    for (int i = 1; i <= nombre; ++i)
+        html += QStringLiteral("<p>Paragraphe numéro %1</p>").arg(i);
+    return html;
+}
+
+void repondre(bool ok, const QString& saisie = QString())
+{
+    TestSupport::surDialogueModal([ok, saisie](QWidget* w) {
+        if (!saisie.isEmpty()) {
+            auto* vue = w->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+            vue->moveCursor(QTextCursor::End);
+            QTest::keyClicks(vue, saisie);
+        }
+        auto* boutons = w->findChild<QDialogButtonBox*>();
+        boutons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+}
+
+} // namespace
+
+// The HTML preview and its export to PDF pages.
+class tst_JDialogTextView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pages_data();
+    void pages();
+    void editionExportee();
+    void resultatsEtRechargement();
+    void dossiersCrees();
+    void ecritureImpossible();
+
+private:
+    QTemporaryDir dossier;
+};
+
+void tst_JDialogTextView::pages_data()
+{
+    QTest::addColumn<int>("paragraphes");
+    QTest::addColumn<QString>("fenetre");
+    QTest::addColumn<bool>("plusieurs");
+    QTest::newRow("court, sans fenêtre") << 3 << QString() << false;
+    QTest::newRow("court, avec fenêtre") << 3 << QStringLiteral("M. Client\n1 rue\n00000 Ville") << false;
+    QTest::newRow("long, avec fenêtre") << 400 << QStringLiteral("M. Client") << true;
+}
+
+void tst_JDialogTextView::pages()
+{
+    QFETCH(int, paragraphes);
+    QFETCH(QString, fenetre);
+    QFETCH(bool, plusieurs);
+
+    Sonde vue;
+    vue.setTexteHtml(texteDeParagraphes(paragraphes));
+    vue.setFenetre(fenetre);
+    repondre(true);
+    QCOMPARE(vue.exec(), 1);
+    const QString fichier = dossier.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+    QVERIFY(vue.exportePdf(fichier));
+
+    const int n = pagesPdf(fichier);
+    QCOMPARE(n, vue.pages());
+    QCOMPARE(n > 1, plusieurs);
+    QStringList attendus;
+    if (!fenetre.isEmpty())
+        attendus << QStringLiteral("fenetre");
+    for (int p = 1; p <= n; ++p)
+        attendus << QStringLiteral("entete %1").arg(p) << QStringLiteral("pied %1").arg(p);
+    QCOMPARE(vue.appels, attendus);
+
+    // Every paragraph once, none lost between pages.
+    QStringList texte;
+    for (int p = 1; p <= n; ++p)
+        texte << textePage(fichier, p);
+    QCOMPARE(texte.filter(QRegularExpression(QStringLiteral("^Paragraphe numéro \\d+$"))).size(), paragraphes);
+    QVERIFY(texte.contains(QStringLiteral("Paragraphe numéro %1").arg(paragraphes)));
+    QCOMPARE(textePage(fichier, n).contains(QStringLiteral("Pied de page %1").arg(n)), true);
+    if (!fenetre.isEmpty()) {
+        QVERIFY(textePage(fichier, 1).contains(fenetre.section(QLatin1Char('\n'), 0, 0)));
+        if (n > 1)
+            QVERIFY(!textePage(fichier, 2).contains(fenetre.section(QLatin1Char('\n'), 0, 0)));
+    }
+}
+
+void tst_JDialogTextView::editionExportee()
+{
+    Sonde vue;
+    vue.setTexteHtml(QStringLiteral("<p>Texte d'origine</p>"));
+    repondre(true, QStringLiteral(" et ajout"));
+    QCOMPARE(vue.exec(), 1);
+    const QString fichier = dossier.filePath(QStringLiteral("edition.pdf"));
+    QVERIFY(vue.exportePdf(fichier));
+    QVERIFY(textePage(fichier, 1).contains(QStringLiteral("Texte d'origine et ajout")));
+}
+
+void tst_JDialogTextView::resultatsEtRechargement()
+{
+    Sonde vue;
+    vue.setTexteHtml(QStringLiteral("<p>Un</p>"));
+    vue.appendTexteHtml(QStringLiteral("<p>Deux</p>"));
+    repondre(false, QStringLiteral("modifie"));
+    QCOMPARE(vue.exec(), 0);
+
+    // Closed by its title-bar button, and the edits of the first run are gone.
+    TestSupport::surDialogueModal([](QWidget* w) { w->close(); });
+    QCOMPARE(vue.exec(), 0);
+    QCOMPARE(vue.vue()->toPlainText(), QStringLiteral("Un\nDeux"));
+
+    vue.setTexteHtml(QStringLiteral("<p>Trois</p>"));
+    repondre(true);
+    QCOMPARE(vue.exec(), 1);
+    QCOMPARE(vue.vue()->toPlainText(), QStringLiteral("Trois"));
+}
+
+void tst_JDialogTextView::dossiersCrees()
+{
+    Sonde vue;
+    vue.setTexteHtml(QStringLiteral("<p>Rangé</p>"));
+    repondre(true);
+    vue.exec();
+    const QString fichier = dossier.filePath(QStringLiteral("a/b/c/range.pdf"));
+    QVERIFY(vue.exportePdf(fichier));
+    QCOMPARE(pagesPdf(fichier), 1);
+}
+
+void tst_JDialogTextView::ecritureImpossible()
+{
+    // A plain file stands where the folder should be.
+    QFile bouchon(dossier.filePath(QStringLiteral("bouchon")));
+    QVERIFY(bouchon.open(QIODevice::WriteOnly));
+    bouchon.close();
+
+    Sonde vue;
+    vue.setTexteHtml(QStringLiteral("<p>Perdu ?</p>"));
+    repondre(true);
+    vue.exec();
+    QVERIFY(!vue.exportePdf(dossier.filePath(QStringLiteral("bouchon/facture.pdf"))));
+    QVERIFY(vue.appels.isEmpty());
+}
+
+QTEST_MAIN(tst_JDialogTextView)
+#include "tst_JDialogTextView.moc"

@@ -1,0 +1,353 @@
+#include "JQuenby.h"
+#include "OutilsFacture.h"
+#include "TestSupport.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace OutilsFacture;
+
+namespace {
+
+struct Commande
+{
+    QList<Ligne> lignes;
+    unsigned int centimes;
+    QString texte = QString(); // the serialized text, when not made from the lines
+};
+
+using Table = QList<QStringList>;
+
+// The document's protected parts, for the checks.
+class Sonde : public JQuenby
+{
+public:
+    using JQuenby::JQuenby;
+    QString html() const { return texteHtml; }
+    QString fenetre() const { return texteFenetre; }
+    int pages() const { return nombrePages; }
+    void setPages(int n) { nombrePages = n; }
+    void entete(int page, QPainter* p, QPrinter* imprimante) { _dessineHeaderPage(page, p, imprimante); }
+    void pied(int page, QPainter* p, QPrinter* imprimante) { _dessineFooterPage(page, p, imprimante); }
+
+    void ajoute(const QList<Commande>& commandes, const QDate& date = QDate(2013, 3, 5))
+    {
+        int n = 0;
+        for (const Commande& c : commandes)
+            ajouteBillets(QStringLiteral("CMD-%1").arg(++n), c.texte.isNull() ? commande(c.lignes) : c.texte, c.centimes,
+                          date);
+    }
+    // Lays the document out; the preview is refused.
+    void calcule()
+    {
+        TestSupport::surDialogueModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        exec();
+    }
+};
+
+// Records what a painter draws, in device coordinates of a 1200 dpi page.
+class Enregistreur : public QPaintDevice
+{
+public:
+    QList<QRectF> rectangles;
+    QList<QRectF> images;
+    QList<QPair<QPointF, QString>> textes;
+
+    QPaintEngine* paintEngine() const override { return &m_moteur; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 1200;
+        case PdmWidth:
+            return 9000;
+        case PdmHeight:
+            return 13000;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Moteur : public QPaintEngine
+    {
+    public:
+        explicit Moteur(Enregistreur* e)
+            : QPaintEngine(AllFeatures)
+            , m_e(e)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        Type type() const override { return User; }
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { m_e->images << r; }
+        void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            m_e->images << r;
+        }
+        void drawRects(const QRect* r, int n) override
+        {
+            for (int i = 0; i < n; ++i)
+                m_e->rectangles << QRectF(r[i]);
+        }
+        void drawRects(const QRectF* r, int n) override
+        {
+            for (int i = 0; i < n; ++i)
+                m_e->rectangles << r[i];
+        }
+        void drawTextItem(const QPointF& p, const QTextItem& t) override { m_e->textes << qMakePair(p, t.text()); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+
+    private:
+        Enregistreur* m_e;
+    };
+    mutable Moteur m_moteur{this};
+};
+
+const QStringList EnteteRecap{"Billeterie", "Adultes", "Enfants", "Enfants -3ans", "Tarif", "Total"};
+const QStringList EnteteDetails{"Date", "Billeterie", "N° bon d'échange", "Adultes", "Enfants", "Enfants -3ans",
+                                "Formules", "Total"};
+
+QStringList total(const QString& libelle, const QString& valeur)
+{
+    return {libelle, valeur + QStringLiteral(" €")};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Commande>)
+
+// The invoice document: recapitulation by park and formula, VAT split, totals, order table,
+// and the decoration of its PDF pages.
+class tst_JQuenby : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void recapitulatif_data();
+    void recapitulatif();
+    void details();
+    void documentEnTete();
+    void pagesDuPdf();
+    void geometrieEnteteEtPied();
+
+private:
+    TestSupport::Environnement env;
+    QTemporaryDir dossier;
+};
+
+void tst_JQuenby::initTestCase()
+{
+    env.definir(QStringLiteral("entreprise/ville"), QStringLiteral("Testville"));
+}
+
+void tst_JQuenby::recapitulatif_data()
+{
+    QTest::addColumn<double>("commission");
+    QTest::addColumn<QList<Commande>>("commandes");
+    QTest::addColumn<Table>("attendu");
+
+    QTest::newRow("sans commande") << 0.0 << QList<Commande>()
+                                   << Table{EnteteRecap, total("Total hors taxes", "0.00"),
+                                            total("TVA à 19.60%", "0.00"), total("TVA à 7.00%", "0.00"),
+                                            total("Montant total TTC", "0.00")};
+    QTest::newRow("commission négative") << -5.0 << QList<Commande>()
+                                         << Table{EnteteRecap, total("Total hors taxes", "0.00"),
+                                                  total("TVA à 19.60%", "0.00"), total("TVA à 7.00%", "0.00"),
+                                                  total("Montant total TTC", "0.00")};
+
+    // Same type, person and unit price merge, across orders too; another price is another
+    // line; a line at 0 leaves its price cells empty; one formula merges over two orders.
+    const Formule gouter{"f1", "Goûter enfant", 1, 4.5, "reduit"};
+    Ligne journee10{"VOVEZUVOR", "journee", 2, 1, 0, 10, 8, 0};
+    journee10.formules = {gouter};
+    Ligne journee12{"VOVEZUVOR", "journee", 3, 0, 0, 12, 0, 0};
+    Ligne soiree{"VAROZEDAVIVARE", "soiree", 0, 0, 1, 0, 0, 0};
+    Ligne journeeUn{"VOVEZUVOR", "journee", 1, 0, 0, 10, 0, 0};
+    journeeUn.formules = {gouter};
+    QTest::newRow("fusion des lignes")
+        << 0.0 << QList<Commande>{{{journee10}, 3250}, {{journee12, soiree}, 3600}, {{journeeUn}, 1450}}
+        << Table{EnteteRecap,
+                 {"VOVEZUVOR"},
+                 {"journee", "3", "-", "-", "10.00 €", "30.00 € TTC"},
+                 {"journee", "-", "1", "-", "8.00 €", "8.00 € TTC"},
+                 {"journee", "3", "-", "-", "12.00 €", "36.00 € TTC"},
+                 {"VAROZEDAVIVARE"},
+                 {"soiree", "-", "-", "1", "", ""},
+                 {"FORMULES"},
+                 {"Goûter enfant: 2", "4.50 €", "9.00 € TTC"},
+                 // 83.00 at 7 % holds 5.43 of VAT.
+                 total("Total hors taxes", "77.57"),
+                 total("TVA à 19.60%", "0.00"),
+                 total("TVA à 7.00%", "5.43"),
+                 total("Montant total TTC", "83.00")};
+
+    // COMBI: the product park's 60.00 at the reduced rate, the other 40.00 at the normal
+    // one; only "reduit" puts a formula at the reduced rate. Reduced 100.00, normal 50.00.
+    Ligne combi{"COMBI", "combi", 1, 0, 0, 100, 0, 0, 60};
+    combi.formules = {{"g", "Goûter", 4, 10, "reduit"}, {"p", "Photo", 1, 5, "Reduit"}, {"b", "Boisson", 1, 5, ""}};
+    const Table combiTable{EnteteRecap,
+                           {"VOVEZUVOR + VAROZEDAVIVARE"},
+                           {"combi", "1", "-", "-", "100.00 €", "100.00 € TTC"},
+                           {"FORMULES"},
+                           {"Goûter: 4", "10.00 €", "40.00 € TTC"},
+                           {"Photo: 1", "5.00 €", "5.00 € TTC"},
+                           {"Boisson: 1", "5.00 €", "5.00 € TTC"},
+                           total("Total hors taxes", "135.27"),
+                           total("TVA à 19.60%", "8.19"),
+                           total("TVA à 7.00%", "6.54")};
+    QTest::newRow("combi et formules") << 0.0 << QList<Commande>{{{combi}, 15000}}
+                                       << Table(combiTable) + Table{total("Montant total TTC", "150.00")};
+    // The discount comes off the total; the amount excluding VAT stays.
+    QTest::newRow("commission") << 10.0 << QList<Commande>{{{combi}, 15000}}
+                                << Table(combiTable) + Table{total("Remise de la commission à 10.00 %", "-15.00"),
+                                                             total("Montant total TTC", "135.00")};
+
+    // An order that decodes to nothing still counts in the total, at no VAT.
+    QTest::newRow("commande illisible") << 0.0 << QList<Commande>{{{}, 1234, QStringLiteral("pas du PHP")}}
+                                        << Table{EnteteRecap, total("Total hors taxes", "12.34"),
+                                                 total("TVA à 19.60%", "0.00"), total("TVA à 7.00%", "0.00"),
+                                                 total("Montant total TTC", "12.34")};
+}
+
+void tst_JQuenby::recapitulatif()
+{
+    QFETCH(double, commission);
+    QFETCH(QList<Commande>, commandes);
+    QFETCH(Table, attendu);
+
+    Sonde facture(7, 19.6);
+    facture.commission = commission;
+    facture.ajoute(commandes);
+    facture.calcule();
+    const QList<Table> tables = OutilsFacture::tables(facture.html());
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables.at(0), attendu);
+    QCOMPARE(tables.at(1).size(), commandes.size() + 1);
+    QCOMPARE(tables.at(1).at(0), EnteteDetails);
+}
+
+void tst_JQuenby::details()
+{
+    Ligne adultes{"VOVEZUVOR", "journee", 2, 0, 0, 10, 0, 0};
+    adultes.formules = {{"f1", "Goûter", 3, 1.5, "reduit"}};
+    const Ligne enfant{"COMBI", "combi", 0, 1, 0, 0, 20, 0};
+    const Ligne bebe{"VOVEZUVOR", "soiree", 0, 0, 1, 0, 0, 0};
+    Sonde facture(7, 19.6);
+    facture.ajoute({{{adultes, bebe, enfant}, 2550}, {{}, 1200, QStringLiteral("a:0:{}")}}, QDate(2013, 3, 1));
+    facture.calcule();
+
+    const QString date = QLocale::system().toString(QDate(2013, 3, 1), QStringLiteral("dd MMM yyyy"));
+    QCOMPARE(OutilsFacture::tables(facture.html()).value(1),
+             (Table{EnteteDetails,
+                    {date, "VOVEZUVOR/COMBI", "CMD-1", "2", "1", "1", "1", "25.50 €"},
+                    {date, "", "CMD-2", "0", "0", "0", "0", "12.00 €"}}));
+}
+
+void tst_JQuenby::documentEnTete()
+{
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("M. DUPONT\n1 rue\n00000 Ville"));
+    facture.setDate(QStringLiteral("Testville, le 05 mars 2013"));
+    facture.setTitre(QStringLiteral("Facture N°CE-ABC-03-2013"));
+    facture.setSsTitre(QStringLiteral("Billetterie vendue du  au :"));
+    facture.calcule();
+
+    QCOMPARE(facture.fenetre(), QStringLiteral("M. DUPONT\n1 rue\n00000 Ville"));
+    QTextDocument document;
+    document.setHtml(facture.html());
+    const QStringList lignes = document.toPlainText().split(QLatin1Char('\n'));
+    // Ten empty lines keep the envelope window free, then the setters' texts in order.
+    QCOMPARE(lignes.mid(0, 10), QVector<QString>(10).toList());
+    const int date = lignes.indexOf(QStringLiteral("Testville, le 05 mars 2013"));
+    QVERIFY(date >= 10);
+    QCOMPARE(lignes.mid(date, 3), (QStringList{"Testville, le 05 mars 2013", "Facture N°CE-ABC-03-2013",
+                                               "Billetterie vendue du au :"}));
+    QVERIFY(lignes.contains(QStringLiteral("Détails des billets:")));
+    QVERIFY(lignes.contains(QStringLiteral("Valeur en votre aimable règlement dans les 15 jours suivants la réception "
+                                           "de cette facture.")));
+}
+
+void tst_JQuenby::pagesDuPdf()
+{
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("CE DES HÊTRES\n1 rue des Écoles\n69003 Lyon"));
+    const Ligne ligne{"VOVEZUVOR", "journee", 1, 0, 0, 10, 0, 0};
+    facture.ajoute(QVector<Commande>(120, Commande{{ligne}, 1000}).toList());
+    facture.calcule();
+    const QString fichier = dossier.filePath(QStringLiteral("facture.pdf"));
+    QVERIFY(facture.exportePdf(fichier));
+
+    const int n = pagesPdf(fichier);
+    QVERIFY(n >= 3);
+    QCOMPARE(facture.pages(), n);
+    for (int p = 1; p <= n; ++p) {
+        const QStringList texte = textePage(fichier, p);
+        QVERIFY2(texte.contains(QStringLiteral("page %1/%2").arg(p).arg(n)), qPrintable(texte.join('|')));
+        QVERIFY(texte.contains(QStringLiteral("JOLVO LOISIRS")));
+        QVERIFY(texte.contains(QStringLiteral("Facture Billets Jolvo Loisirs")));
+        QVERIFY(texte.contains(JQuenby::ligneActivite()));
+        for (const QString& l : JQuenby::lignesPied())
+            QVERIFY2(texte.contains(l), qPrintable(l));
+        QCOMPARE(texte.contains(QStringLiteral("1 rue des Écoles")), p == 1);
+    }
+    QCOMPARE(JQuenby::ligneActivite(),
+             QStringLiteral("Parcs de loisirs couverts pour enfants - www.jolvo.example - 00000 Testville"));
+}
+
+void tst_JQuenby::geometrieEnteteEtPied()
+{
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageSize(QPageSize(QPageSize::A4));
+    imprimante.setPageMargins(QMarginsF(27, 117, 27, 87), QPageLayout::Point); // 450, 1950, 1450 pixels
+    const int w = imprimante.width();
+    const int bas = imprimante.pageLayout().paintRectPixels(imprimante.resolution()).bottom();
+
+    Sonde facture(7, 19.6);
+    facture.setPages(3);
+    Enregistreur page;
+    QPainter painter(&page);
+    facture.entete(2, &painter, &imprimante);
+    facture.pied(2, &painter, &imprimante);
+    painter.end();
+
+    // The frame ends 50 pixels above the printable area; the logo, twice as wide as high,
+    // is as wide as the frame is high, right of it.
+    const int c = w - 1500 - 450;
+    QCOMPARE(page.rectangles, QList<QRectF>{QRectF(0, -1500, c, 1450)});
+    QCOMPARE(page.images, QList<QRectF>{QRectF(c + 450, -1500, 1450, 725)});
+
+    QStringList entete;
+    QStringList pied;
+    for (const auto& t : page.textes) {
+        if (t.second == QStringLiteral("page 2/3")) {
+            QCOMPARE(t.first, QPointF(0, bas - 1000));
+            continue;
+        }
+        const bool enHaut = t.first.y() > -1500 && t.first.y() < -50;
+        const bool enBas = t.first.y() > bas - 2000 && t.first.y() <= bas - 1000;
+        QVERIFY2(enHaut != enBas, qPrintable(t.second));
+        (enHaut ? entete : pied) << t.second;
+    }
+    QCOMPARE(entete, (QStringList{"JOLVO LOISIRS", JQuenby::ligneActivite(), "Facture Billets Jolvo Loisirs"}));
+    QCOMPARE(pied, JQuenby::lignesPied());
+}
+
+QTEST_MAIN(tst_JQuenby)
+#include "tst_JQuenby.moc"
