@@ -1,0 +1,573 @@
+#include "FakeHttpServer.h"
+#include "JQuenby.h"
+#include "MainWindow_Quenby.h"
+#include "OutilsFacture.h"
+#include "TestSupport.h"
+
+#include <QCalendarWidget>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace OutilsFacture;
+
+namespace {
+
+const QStringList ColonnesCe{"cle", "code", "nom", "destinataire", "email", "telephone", "adresse", "codePostal",
+                             "ville"};
+const QList<QStringList> Ce{
+    {"ce-hetres", "het001", "CE Clinique des Hêtres", "Mme Zoé Dupré", "ce@hetres.example", "04",
+     "1 rue\n des Écoles<br />Bâtiment B", "69003", "Lyon"},
+    {"cse-transports", "tra/002", "CSE Transports", "NULL", "cse@transports.example", "04",
+     "  2 place du Marché\nEntrée C ", "42000", "Saint-Étienne"},
+    {"amicale-mairie", "mai003", "Amicale Mairie", "null", "amicale@mairie.example", "04", "3 allée des Lilas",
+     "38000", "Grenoble"},
+    {"ce-papeterie", "pap005", "CE Papeterie", "NULL", "ce@papeterie.example", "04", "5 rue de la Gare", "73000",
+     "Chambéry"},
+};
+
+const QStringList ColonnesBillets{"id", "ce", "caddie", "c3", "c4", "prix", "order_id", "c7", "customer_email",
+                                  "actif", "c10", "c11", "derniere_utilisation", "date_vente"};
+
+struct Billet
+{
+    QString ce;
+    int adultes;      // at 10.00 each
+    QString centimes; // as the base holds it
+    QString commande;
+    QString vente;    // seconds since 1970, as the base holds it
+};
+
+QString vente(int annee, int mois, int jour)
+{
+    return QString::number(QDateTime(QDate(annee, mois, jour), QTime(12, 0)).toSecsSinceEpoch());
+}
+
+const QList<Billet> Billets{
+    {"ce-hetres", 2, "2000", "A-1", vente(2013, 3, 5)},
+    {"ce-hetres", 1, "1000", "A-2", vente(2013, 4, 10)},
+    {"cse-transports", 3, "3000", "B-1", vente(2013, 3, 20)},
+    // Another letter case: no council has this key.
+    {"CE-HETRES", 1, "1000", "X-1", vente(2013, 3, 6)},
+};
+
+QByteArray baseCe()
+{
+    return TestSupport::baseXml(Ce.size(), ColonnesCe, [](int l, int c) { return Ce.at(l).at(c); });
+}
+
+QByteArray baseBillets(const QList<Billet>& billets)
+{
+    return TestSupport::baseXml(billets.size(), ColonnesBillets, [&billets](int l, int c) -> QString {
+        const Billet& b = billets.at(l);
+        switch (c) {
+        case 0: return QString::number(l + 1);
+        case 1: return b.ce;
+        case 2: return commande({Ligne{"VOVEZUVOR", "journee", b.adultes, 0, 0, 10, 0, 0}});
+        case 5: return b.centimes;
+        case 6: return b.commande;
+        case 13: return b.vente;
+        default: return QStringLiteral("x");
+        }
+    });
+}
+
+QString mois()
+{
+    return QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
+}
+
+// What one invoice preview showed.
+struct Apercu
+{
+    QString titre;
+    QStringList commandes; // order ids of the order table
+    QList<QStringList> details; // its rows
+    QStringList totaux;    // the rows of the recapitulation after the parks, as "label=value"
+};
+
+} // namespace
+
+// The invoice window against the fake server: the two bases, the period and the councils
+// it keeps, the context menu, the settings, and the invoices written to facture/.
+class tst_MainWindow_Quenby : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void ouverture();
+    void baseBilletsTronquee();
+    void periode_data();
+    void periode();
+    void menuContextuel();
+    void facture_data();
+    void facture();
+    void toutesLesFactures();
+    void commission_data();
+    void commission();
+    void reglagesTva();
+    void ecritureImpossible();
+    void fermetureDuranteApercu();
+
+public slots:
+    void ouvrirUrl(const QUrl& url) { urls << url; }
+
+private:
+    MainWindow_Quenby* ouvrir(const QByteArray& billets);
+    QStringList cesListes() const;
+    QTableView* tableCe() const
+    {
+        for (QTableView* t : fenetre->findChildren<QTableView*>()) {
+            if (t->objectName().isEmpty())
+                return t;
+        }
+        return nullptr;
+    }
+    QLabel* etat() const { return fenetre->statusBar()->findChild<QLabel*>(); }
+    QAction* action(const char* nom) const { return fenetre->findChild<QAction*>(QLatin1String(nom)); }
+    void choisirPeriode(bool accepter, const QDate& debut = {}, const QDate& fin = {});
+    // Answers the coming previews in turn, accepted or not, and notes what each showed.
+    void repondreApercus(const QList<bool>& reponses);
+    QString fichierFacture(const QString& code) const
+    {
+        return env.chemin(QStringLiteral("facture/CE-%1-%2.pdf").arg(code, mois()));
+    }
+
+    TestSupport::Environnement env;
+    FakeHttpServer serveur;
+    QPointer<MainWindow_Quenby> fenetre;
+    QList<QUrl> urls;
+    QList<Apercu> apercus;
+};
+
+void tst_MainWindow_Quenby::initTestCase()
+{
+    QVERIFY(serveur.ecouter());
+    env.definirHote(serveur.hote());
+    env.definir(QStringLiteral("entreprise/ville"), QStringLiteral("Testville"));
+    serveur.route("/bde/vuvadoz.xml", TestSupport::reponseRobot(baseCe()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvrirUrl");
+}
+
+void tst_MainWindow_Quenby::init()
+{
+    QSettings(QStringLiteral("tva"), QStringLiteral("Quenby")).clear();
+    QSettings(QStringLiteral("commission"), QStringLiteral("Quenby")).clear();
+    QDir(env.chemin(QStringLiteral("facture"))).removeRecursively();
+    QFile::remove(env.chemin(QStringLiteral("facture")));
+    urls.clear();
+    apercus.clear();
+}
+
+void tst_MainWindow_Quenby::cleanup()
+{
+    delete fenetre;
+}
+
+MainWindow_Quenby* tst_MainWindow_Quenby::ouvrir(const QByteArray& billets)
+{
+    serveur.route("/bde/redazudedevur.xml", TestSupport::reponseRobot(billets));
+    QFile::remove(env.chemin(QStringLiteral("bde/redazudedevur.xml")));
+    fenetre = new MainWindow_Quenby;
+    fenetre->show();
+    QMenu* outils = fenetre->findChild<QMenu*>(QStringLiteral("menuOutils"));
+    if (!QTest::qWaitFor([outils]() { return outils->isEnabled(); }, 20000))
+        qWarning() << "tickets not read:" << etat()->text();
+    return fenetre;
+}
+
+QStringList tst_MainWindow_Quenby::cesListes() const
+{
+    QStringList cles;
+    const QAbstractItemModel* m = tableCe()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        cles << m->index(r, 0).data().toString();
+    return cles;
+}
+
+void tst_MainWindow_Quenby::choisirPeriode(bool accepter, const QDate& debut, const QDate& fin)
+{
+    TestSupport::surDialogue("JDialogDate", [=](QWidget* w) {
+        auto* dialogue = static_cast<QDialog*>(w);
+        if (!accepter) {
+            dialogue->reject();
+            return;
+        }
+        auto* calendrierDebut = w->findChild<QCalendarWidget*>(QStringLiteral("calendarWidget_Debut"));
+        calendrierDebut->setSelectedDate(debut);
+        emit calendrierDebut->clicked(debut);
+        auto* calendrierFin = w->findChild<QCalendarWidget*>(QStringLiteral("calendarWidget_Fin"));
+        calendrierFin->setSelectedDate(fin);
+        emit calendrierFin->clicked(fin);
+        dialogue->accept();
+    });
+    action("actionS_lection_des_dates")->trigger();
+}
+
+void tst_MainWindow_Quenby::repondreApercus(const QList<bool>& reponses)
+{
+    if (reponses.isEmpty())
+        return;
+    TestSupport::surDialogue("JQuenby", [this, reponses](QWidget* w) {
+        Apercu apercu;
+        const QString html = w->findChild<QTextEdit*>(QStringLiteral("textEdit"))->toHtml();
+        QTextDocument document;
+        document.setHtml(html);
+        apercu.titre = document.toPlainText().section(QStringLiteral("Facture N°"), 1, 1).section('\n', 0, 0);
+        const QList<QList<QStringList>> t = tables(html);
+        apercu.details = t.value(1).mid(1);
+        for (const QStringList& ligne : apercu.details)
+            apercu.commandes << ligne.value(2);
+        for (const QStringList& ligne : t.value(0)) {
+            if (ligne.size() == 2 && !ligne.at(0).contains(QLatin1Char(':')))
+                apercu.totaux << ligne.join(QLatin1Char('='));
+        }
+        apercus << apercu;
+        repondreApercus(reponses.mid(1));
+        w->findChild<QDialogButtonBox*>()->button(reponses.first() ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+    });
+}
+
+void tst_MainWindow_Quenby::ouverture()
+{
+    ouvrir(baseBillets(Billets));
+    QCOMPARE(etat()->text(), QStringLiteral("Lecture de la base terminée 4"));
+    QCOMPARE(fenetre->windowTitle(), QStringLiteral("Gestion des factures Ce"));
+    QCOMPARE(fenetre->menuBar()->actions().last()->text(), QStringLiteral("1.0.0.2"));
+
+    QStringList visibles;
+    for (int c = 0; c < tableCe()->model()->columnCount(); ++c) {
+        if (!tableCe()->isColumnHidden(c))
+            visibles << ColonnesCe.at(c);
+    }
+    QCOMPARE(visibles, (QStringList{"cle", "code", "destinataire"}));
+    auto* billets = fenetre->findChild<QTableView*>(QStringLiteral("tableView_billets"));
+    QCOMPARE(billets->model()->rowCount(), 4);
+    QVERIFY(billets->isColumnHidden(0));
+    QVERIFY(!billets->isColumnHidden(1));
+
+    // Before any period: every ticket counts, only councils with a ticket are listed, and
+    // only the single invoices of the context menu can be made.
+    QCOMPARE(cesListes(), (QStringList{"ce-hetres", "cse-transports"}));
+    QVERIFY(fenetre->findChild<QToolBar*>(QStringLiteral("mainToolBar"))->isEnabled());
+    QVERIFY(!action("actionCr_er_les_factures")->isEnabled());
+    QVERIFY(action("actionS_lection_des_dates")->isEnabled());
+}
+
+void tst_MainWindow_Quenby::baseBilletsTronquee()
+{
+    QByteArray base = baseBillets(Billets);
+    base.chop(base.size() - base.lastIndexOf("<donnee>"));
+    ouvrir(base);
+    QVERIFY(etat()->text().startsWith(QStringLiteral("Fichier Xml invalide")));
+    QCOMPARE(etat()->styleSheet(), QStringLiteral("color:red;font-weight:bold;"));
+    QCOMPARE(fenetre->findChild<QTableView*>(QStringLiteral("tableView_billets"))->model()->rowCount(), 3);
+}
+
+void tst_MainWindow_Quenby::periode_data()
+{
+    QTest::addColumn<bool>("accepter");
+    QTest::addColumn<QDate>("debut");
+    QTest::addColumn<QDate>("fin");
+    QTest::addColumn<int>("billets");
+    QTest::addColumn<QStringList>("ces");
+
+    QTest::newRow("annulée") << false << QDate() << QDate() << 4 << QStringList{"ce-hetres", "cse-transports"};
+    QTest::newRow("mars") << true << QDate(2013, 3, 1) << QDate(2013, 3, 31) << 3
+                          << QStringList{"ce-hetres", "cse-transports"};
+    QTest::newRow("un jour") << true << QDate(2013, 4, 10) << QDate(2013, 4, 10) << 1 << QStringList{"ce-hetres"};
+    // No ticket: no key, so every council is listed, and nothing to invoice in bulk.
+    QTest::newRow("sans billet") << true << QDate(2012, 1, 1) << QDate(2012, 12, 31) << 0
+                                 << QStringList{"ce-hetres", "cse-transports", "amicale-mairie", "ce-papeterie"};
+}
+
+void tst_MainWindow_Quenby::periode()
+{
+    QFETCH(bool, accepter);
+    QFETCH(QDate, debut);
+    QFETCH(QDate, fin);
+    QFETCH(int, billets);
+    QFETCH(QStringList, ces);
+
+    ouvrir(baseBillets(Billets));
+    choisirPeriode(accepter, debut, fin);
+    auto* table = fenetre->findChild<QTableView*>(QStringLiteral("tableView_billets"));
+    QCOMPARE(table->model()->rowCount(), billets);
+    QCOMPARE(cesListes(), ces);
+    QCOMPARE(action("actionCr_er_les_factures")->isEnabled(), billets > 0);
+    const QString format = QStringLiteral("dd MMM yyyy");
+    QCOMPARE(etat()->text(), accepter ? QStringLiteral("Filtrage des CE par date de billets vendus: du %1 au %2")
+                                            .arg(QLocale::system().toString(debut, format),
+                                                 QLocale::system().toString(fin, format))
+                                      : QStringLiteral("Lecture de la base terminée 4"));
+
+    // Sorting the tickets changes no council.
+    table->sortByColumn(6, Qt::DescendingOrder);
+    fenetre->filtreCe();
+    QCOMPARE(cesListes(), ces);
+}
+
+void tst_MainWindow_Quenby::menuContextuel()
+{
+    ouvrir(baseBillets(Billets));
+    bool ouvert = false;
+    QStringList entrees;
+    const auto relever = [&](QWidget* w) {
+        ouvert = true;
+        for (QAction* a : w->actions())
+            entrees << a->text();
+        w->close();
+    };
+
+    // No current row: no menu.
+    TestSupport::surDialogue("QMenu", relever, 300);
+    emit tableCe()->customContextMenuRequested(QPoint(5, 5));
+    QTest::qWait(400);
+    QVERIFY(!ouvert);
+
+    tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
+    TestSupport::surDialogue("QMenu", relever);
+    emit tableCe()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(ouvert);
+    QCOMPARE(entrees, (QStringList{"Creer une facture", "Creer une facture avec commission"}));
+    QVERIFY(urls.isEmpty());
+}
+
+void tst_MainWindow_Quenby::facture_data()
+{
+    QTest::addColumn<int>("ligne");
+    QTest::addColumn<bool>("accepter");
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QStringList>("commandes");
+    QTest::addColumn<QStringList>("client");
+
+    // No period chosen: every ticket of the council, in the tickets' order.
+    QTest::newRow("destinataire et <br />")
+        << 0 << true << "HET001" << QStringList{"A-1", "A-2"}
+        << QStringList{"MME ZOÉ DUPRÉ", "1 rue des Écoles", "Bâtiment B", "69003 Lyon"};
+    // A code holding "/" does not leave facture/.
+    QTest::newRow("NULL, lignes de la base") << 1 << true << "TRA_002" << QStringList{"B-1"}
+                                             << QStringList{"2 place du Marché", "Entrée C", "42000 Saint-Étienne"};
+    QTest::newRow("null") << 2 << true << "MAI003" << QStringList{"C-1"}
+                          << QStringList{"NULL", "3 allée des Lilas", "38000 Grenoble"};
+    QTest::newRow("refusée") << 0 << false << "HET001" << QStringList{"A-1", "A-2"} << QStringList();
+}
+
+void tst_MainWindow_Quenby::facture()
+{
+    QFETCH(int, ligne);
+    QFETCH(bool, accepter);
+    QFETCH(QString, fichier);
+    QFETCH(QStringList, commandes);
+    QFETCH(QStringList, client);
+
+    // A sale without a time and a price that is no number: kept, at 1970 and 0.00.
+    QList<Billet> billets = Billets;
+    billets << Billet{"amicale-mairie", 1, "abc", "C-1", ""};
+    ouvrir(baseBillets(billets));
+    QCOMPARE(cesListes(), (QStringList{"ce-hetres", "cse-transports", "amicale-mairie"}));
+
+    tableCe()->setCurrentIndex(tableCe()->model()->index(ligne, 0));
+    repondreApercus({accepter});
+    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+    QCOMPARE(apercus.size(), 1);
+    QCOMPARE(apercus.first().titre, QStringLiteral("CE-%1-%2").arg(fichier.toUpper().replace('_', '/'), mois()));
+    QCOMPARE(apercus.first().commandes, commandes);
+    if (ligne == 2) {
+        const QStringList c1 = apercus.first().details.first();
+        QCOMPARE(c1.first(), QLocale::system().toString(QDateTime::fromSecsSinceEpoch(0).date(), QStringLiteral("dd MMM yyyy")));
+        QCOMPARE(c1.last(), QStringLiteral("0.00 €"));
+    }
+
+    const QString chemin = fichierFacture(fichier);
+    QCOMPARE(QFile::exists(chemin), accepter);
+    QCOMPARE(QDir(env.chemin(QStringLiteral("facture"))).entryList(QDir::Files).size(), accepter ? 1 : 0);
+    if (!accepter) {
+        QVERIFY(urls.isEmpty());
+        return;
+    }
+    QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(env.chemin(QStringLiteral("facture")) + QLatin1Char('/'))});
+
+    const QStringList page = textePage(chemin, 1);
+    const int debut = page.indexOf(client.first());
+    QVERIFY2(debut >= 0, qPrintable(page.join('|')));
+    QCOMPARE(page.mid(debut, client.size()), client);
+    QVERIFY(page.contains(QStringLiteral("Testville, le %1")
+                              .arg(QLocale::system().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")))));
+    QVERIFY(page.contains(QStringLiteral("Billetterie vendue du au :")));
+}
+
+void tst_MainWindow_Quenby::toutesLesFactures()
+{
+    ouvrir(baseBillets(Billets));
+    choisirPeriode(true, QDate(2013, 3, 1), QDate(2013, 3, 31));
+    QVERIFY(action("actionCr_er_les_factures")->isEnabled());
+
+    // The first preview refused, the next council still comes.
+    repondreApercus({false, true});
+    action("actionCr_er_les_factures")->trigger();
+    QCOMPARE(apercus.size(), 2);
+    QCOMPARE(apercus.at(0).titre, QStringLiteral("CE-HET001-%1").arg(mois()));
+    QCOMPARE(apercus.at(0).commandes, QStringList{"A-1"});
+    QCOMPARE(apercus.at(1).commandes, QStringList{"B-1"});
+    QVERIFY(!QFile::exists(fichierFacture(QStringLiteral("HET001"))));
+    QVERIFY(QFile::exists(fichierFacture(QStringLiteral("TRA_002"))));
+    QCOMPARE(urls.size(), 1);
+
+    const QString format = QStringLiteral("dd MMMM yyyy");
+    // The subtitle may wrap.
+    QVERIFY(textePage(fichierFacture(QStringLiteral("TRA_002")), 1)
+                .join(QLatin1Char(' '))
+                .contains(QStringLiteral("Billetterie vendue du %1 au %2:")
+                              .arg(QLocale::system().toString(QDate(2013, 3, 1), format),
+                                   QLocale::system().toString(QDate(2013, 3, 31), format))));
+}
+
+void tst_MainWindow_Quenby::commission_data()
+{
+    QTest::addColumn<QVariant>("stockee");
+    QTest::addColumn<bool>("accepter");
+    QTest::addColumn<double>("saisie");
+    QTest::addColumn<QString>("remise"); // the discount row, empty: none
+
+    QTest::newRow("premier usage, annulé") << QVariant() << false << 0.0 << QString();
+    QTest::newRow("stockée, annulé") << QVariant(12.5) << false << 0.0
+                                     << QStringLiteral("Remise de la commission à 12.50 %=-3.75 €");
+    QTest::newRow("saisie acceptée") << QVariant(12.5) << true << 5.0
+                                     << QStringLiteral("Remise de la commission à 5.00 %=-1.50 €");
+}
+
+void tst_MainWindow_Quenby::commission()
+{
+    QFETCH(QVariant, stockee);
+    QFETCH(bool, accepter);
+    QFETCH(double, saisie);
+    QFETCH(QString, remise);
+
+    if (stockee.isValid())
+        QSettings(QStringLiteral("commission"), QStringLiteral("Quenby")).setValue(QStringLiteral("pourcentage"), stockee);
+    ouvrir(baseBillets(Billets));
+    tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0)); // 30.00 of tickets
+
+    double montre = -1;
+    TestSupport::surDialogue("JDialogChoixCommission", [&](QWidget* w) {
+        auto* champ = w->findChild<QDoubleSpinBox*>(QStringLiteral("commissionDoubleSpinBox"));
+        montre = champ->value();
+        champ->setValue(saisie);
+        repondreApercus({false});
+        static_cast<QDialog*>(w)->done(accepter ? QDialog::Accepted : QDialog::Rejected);
+    });
+    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureCommissionSelectedCe");
+    QCOMPARE(montre, stockee.isValid() ? stockee.toDouble() : 0.0);
+    QCOMPARE(apercus.size(), 1);
+    const QStringList remises = apercus.first().totaux.filter(QStringLiteral("Remise"));
+    QCOMPARE(remises, remise.isEmpty() ? QStringList() : QStringList{remise});
+    const QVariant apres = QSettings(QStringLiteral("commission"), QStringLiteral("Quenby")).value(QStringLiteral("pourcentage"));
+    QCOMPARE(apres.isValid() ? apres.toDouble() : -1.0,
+             accepter ? saisie : (stockee.isValid() ? stockee.toDouble() : -1.0));
+}
+
+void tst_MainWindow_Quenby::reglagesTva()
+{
+    ouvrir(baseBillets(Billets));
+    QSettings tva(QStringLiteral("tva"), QStringLiteral("Quenby"));
+
+    // First use: the defaults show; cancel writes nothing.
+    QStringList montres;
+    const auto lire = [&](QWidget* w) {
+        auto* normal = w->findChild<QDoubleSpinBox*>(QStringLiteral("tauxDeTVANormalDoubleSpinBox"));
+        auto* reduit = w->findChild<QDoubleSpinBox*>(QStringLiteral("tauxDeTVARDuitDoubleSpinBox"));
+        montres << normal->text() + QLatin1Char('/') + reduit->text();
+        return qMakePair(normal, reduit);
+    };
+    TestSupport::surDialogue("JDialogChoixTva", [&](QWidget* w) {
+        lire(w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    action("actionModifier_les_Taux_TVA")->trigger();
+    tva.sync();
+    QVERIFY(tva.allKeys().isEmpty());
+
+    // Accepted untouched: both keys written. Out-of-range input is held to the bounds.
+    TestSupport::surDialogue("JDialogChoixTva", [&](QWidget* w) {
+        const auto champs = lire(w);
+        QCOMPARE(champs.first->maximum(), 99.99);
+        QCOMPARE(champs.first->minimum(), 0.0);
+        QCOMPARE(champs.first->decimals(), 2);
+        static_cast<QDialog*>(w)->accept();
+    });
+    action("actionModifier_les_Taux_TVA")->trigger();
+    tva.sync();
+    QCOMPARE(tva.value(QStringLiteral("normal")).toDouble(), 19.6);
+    QCOMPARE(tva.value(QStringLiteral("reduite")).toDouble(), 7.0);
+
+    // A stored value that is no number reads as 0, and the invoice uses it.
+    tva.setValue(QStringLiteral("reduite"), QStringLiteral("sept"));
+    tva.sync();
+    TestSupport::surDialogue("JDialogChoixTva", [&](QWidget* w) {
+        lire(w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    action("actionModifier_les_Taux_TVA")->trigger();
+    const QString zero = QLocale().toString(0.0, 'f', 2) + QStringLiteral(" %");
+    const QString normal = QLocale().toString(19.6, 'f', 2) + QStringLiteral(" %");
+    const QString reduit = QLocale().toString(7.0, 'f', 2) + QStringLiteral(" %");
+    QCOMPARE(montres, (QStringList{normal + '/' + reduit, normal + '/' + reduit, normal + '/' + zero}));
+
+    tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
+    repondreApercus({false});
+    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+    QVERIFY(apercus.value(0).totaux.contains(QStringLiteral("TVA à 0.00%=0.00 €")));
+}
+
+void tst_MainWindow_Quenby::ecritureImpossible()
+{
+    ouvrir(baseBillets(Billets));
+    QVERIFY(env.ecrireFichier(QStringLiteral("facture"), "un fichier, pas un dossier"));
+    tableCe()->setCurrentIndex(tableCe()->model()->index(0, 0));
+    repondreApercus({true});
+    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+    QCOMPARE(apercus.size(), 1);
+    QVERIFY(urls.isEmpty());
+    QVERIFY(etat()->text().startsWith(QStringLiteral("Impossible d'écrire la facture ")));
+    QCOMPARE(etat()->styleSheet(), QStringLiteral("color:red;font-weight:bold;"));
+}
+
+void tst_MainWindow_Quenby::fermetureDuranteApercu()
+{
+    ouvrir(baseBillets(Billets));
+    QSignalSpy fermeture(fenetre.data(), &MainWindowModule::prog_close);
+    tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
+
+    // The launcher's tray closes the module while its preview is open: the launcher
+    // deletes the window later, which must wait for the invoice to be written.
+    TestSupport::surDialogue("JQuenby", [this](QWidget* w) {
+        fenetre->close();
+        fenetre->deleteLater();
+        QTimer::singleShot(50, w, [w]() { w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
+    });
+    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+    QCOMPARE(fermeture.count(), 1);
+    QVERIFY(fenetre);
+    QVERIFY(QFile::exists(fichierFacture(QStringLiteral("TRA_002"))));
+    QTRY_VERIFY(!fenetre);
+}
+
+QTEST_MAIN(tst_MainWindow_Quenby)
+#include "tst_MainWindow_Quenby.moc"
