@@ -163,7 +163,6 @@ void MainWindow_Quenby::_initialise()
     if (modeleBillets->rowCount() > 0 && !erreur)
         emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(modeleBillets->rowCount()));
     ui->tableView_billets->setColumnHidden(0, true);
-    ui->tableView_billets->resizeColumnsToContents();
     filtreCe();
 
     ui->menuOutils->setEnabled(true);
