@@ -1,6 +1,8 @@
 #include "JLanceurLog.h"
 
 #include "MainWindow_Brindos.h"
+#include "MainWindow_Dravik.h"
+#include "MainWindow_Fesmol.h"
 #include "MainWindow_Quenby.h"
 #include "MainWindow_Wexmar.h"
 
@@ -22,6 +24,8 @@ QHash<int, JLanceurLog::Fabrique>& fabriques()
         {AccesListeClients, construire<MainWindow_Brindos>},
         {AccesListeCe, construire<MainWindow_Wexmar>},
         {AccesFactureCe, construire<MainWindow_Quenby>},
+        {AccesBilletsWeb, construire<MainWindow_Dravik>},
+        {AccesBilletsCe, construire<MainWindow_Fesmol>},
     };
     return table;
 }

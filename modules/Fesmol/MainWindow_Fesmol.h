@@ -1,0 +1,28 @@
+#ifndef MAINWINDOW_FESMOL_H
+#define MAINWINDOW_FESMOL_H
+
+#include "JFenetreBillets.h"
+
+#ifdef FESMOL_LIBRARY
+#define FESMOL_EXPORT Q_DECL_EXPORT
+#else
+#define FESMOL_EXPORT Q_DECL_IMPORT
+#endif
+
+namespace Ui {
+class MainWindow_Fesmol;
+}
+
+// Window of the module des billets des comités d'entreprise.
+class FESMOL_EXPORT MainWindow_Fesmol : public JFenetreBillets
+{
+    Q_OBJECT
+public:
+    explicit MainWindow_Fesmol(QWidget* parent = nullptr);
+    ~MainWindow_Fesmol() override;
+
+private:
+    Ui::MainWindow_Fesmol* ui;
+};
+
+#endif // MAINWINDOW_FESMOL_H

@@ -1,0 +1,126 @@
+#include "JFenetreBillets.h"
+
+#include "JCaddie.h"
+#include "JDateFilterProxyModel.h"
+#include "JDialogBillet.h"
+#include "JDialogDate.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+
+const JFenetreBillets::Billetterie JFenetreBillets::Web = {"paiement_jolvo", "1.0.0.1", 10, 16, 25, 12, 14, 22, 6, 24};
+const JFenetreBillets::Billetterie JFenetreBillets::Ce = {"redazudedevur", "1.0.0.1", 2, 6, 13, 5, 8, 9, -1, 12};
+
+namespace {
+
+const QString CleOrderId = QStringLiteral("order_id");
+const QString CleEmail = QStringLiteral("customer_email");
+
+} // namespace
+
+JFenetreBillets::JFenetreBillets(const Billetterie& billetterie, QWidget* parent)
+    : JMainWindowBde(QString::fromUtf8(billetterie.base), parent)
+    , m_billetterie(billetterie)
+{
+    // The forms' date action shows the date dialog's icon, registered by the framework only
+    // once a date dialog is built: register it before the form is set up.
+    Q_INIT_RESOURCE(JDialogDate);
+}
+
+void JFenetreBillets::installe(const Formulaire& formulaire)
+{
+    m_formulaire = formulaire;
+    menuBar()->addAction(QString::fromUtf8(m_billetterie.version));
+    statusBar()->addPermanentWidget(labelMessage, 1);
+    statusBar()->addPermanentWidget(barreProgression, 0);
+    connect(m_formulaire.rechercher, &QPushButton::released, this, &JFenetreBillets::rechercher);
+    m_formulaire.disposition->addWidget(tableView);
+    m_formulaire.barreOutils->addActions(m_formulaire.menuOutils->actions());
+    connect(m_formulaire.selectionDates, &QAction::triggered, this, &JFenetreBillets::filtreDates);
+    connect(tableView, &QAbstractItemView::doubleClicked, this, &JFenetreBillets::doubleClickedTable);
+}
+
+void JFenetreBillets::rechercher()
+{
+    QString cle = CleOrderId;
+    QString texte = m_formulaire.orderId->text();
+    if (m_formulaire.email) {
+        if (texte.isEmpty()) {
+            cle = CleEmail;
+            texte = m_formulaire.email->text();
+        } else if (!m_formulaire.email->text().isEmpty()) {
+            m_formulaire.email->clear();
+        }
+    }
+    rechercheModel(cle, texte);
+}
+
+void JFenetreBillets::filtreDates()
+{
+    JDialogDate dialogue(proxy->dateDebut, proxy->dateFin, this);
+    dialogue.setDoubleDate(true);
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    proxy->colonneDate = m_billetterie.colonneCreation;
+    proxy->setFilterDate(dialogue.getDateDebut(), dialogue.getDateFin());
+    const QString format = QStringLiteral("dd MMM yyyy");
+    emit onMessage(QStringLiteral("Filtrage des billets par date: du ") + QLocale().toString(proxy->dateDebut, format)
+                   + QStringLiteral(" au ") + QLocale().toString(proxy->dateFin, format));
+}
+
+void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const int ligne = index.row();
+    const Billetterie& b = m_billetterie;
+
+    JCaddie caddie(_texte(ligne, b.colonneCaddie));
+    caddie.idCommande = _texte(ligne, b.colonneOrderId);
+    caddie.dateCreation = QDateTime::fromSecsSinceEpoch(_entier(ligne, b.colonneCreation)).date();
+    caddie.prix = _entier(ligne, b.colonnePrix) / 100.0;
+
+    // Declared after the order: its cards point into it, so the dialog goes first.
+    JDialogBillet dialogue(caddie, this);
+    dialogue.setEmailClient(_texte(ligne, b.colonneEmail));
+    QString details = _texte(ligne, b.colonneActif) == QLatin1String("1") ? QStringLiteral("actif")
+                                                                          : QStringLiteral("non-actif");
+    if (b.colonnePaiement >= 0) {
+        const QString paiement = _texte(ligne, b.colonnePaiement) == QLatin1String("00") ? QStringLiteral("Caddie payé")
+                                                                                         : QStringLiteral("non-payé");
+        details = paiement + QStringLiteral(" / ") + details;
+    }
+    dialogue.setDetails(details);
+    bool utilise = false;
+    const quint32 utilisation = _entier(ligne, b.colonneUtilisation, &utilise);
+    if (utilise)
+        dialogue.setDateUtilisation(QDateTime::fromSecsSinceEpoch(utilisation));
+    dialogue.exec();
+}
+
+QString JFenetreBillets::_texte(int ligne, int colonne) const
+{
+    return proxy->index(ligne, colonne).data().toString();
+}
+
+quint32 JFenetreBillets::_entier(int ligne, int colonne, bool* ok) const
+{
+    return proxy->index(ligne, colonne).data().toUInt(ok);
+}
+
+int JFenetreBillets::executeSeule(MainWindowModule& fenetre)
+{
+    connect(&fenetre, &MainWindowModule::prog_close, qApp, &QCoreApplication::quit);
+    fenetre.show();
+    return QApplication::exec();
+}

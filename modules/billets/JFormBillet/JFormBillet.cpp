@@ -1,0 +1,60 @@
+#include "JFormBillet.h"
+#include "ui_JFormBillet.h"
+
+#include "JBillet.h"
+#include "JFormFormule.h"
+#include "JMontant.h"
+
+#include <QVBoxLayout>
+
+JFormBillet::JFormBillet(JBillet* billet, QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui_JFormBillet)
+    , billet(billet)
+{
+    ui->setupUi(this);
+    // A plain QWidget subclass draws no style-sheet border (the dialog's green frame) without it.
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    ui->label_parc->setText(billet->parc);
+    ui->label_type->setText(billet->type);
+    _ligne(ui->nombreDAdultesLabel, ui->nombreDAdultesDoubleSpinBox, ui->doubleSpinBox_prixAdulte,
+           billet->nbrAdulte, billet->prixAdulte);
+    _ligne(ui->nombreDEnfantsLabel, ui->nombreDEnfantsDoubleSpinBox, ui->doubleSpinBox_prixEnfant,
+           billet->nbrEnfant, billet->prixEnfant);
+    _ligne(ui->nombreDEnfants3AnsLabel, ui->nombreDEnfants3AnsDoubleSpinBox, ui->doubleSpinBox_prixEnfant3,
+           billet->nbrEnfant3, billet->prixEnfant3);
+
+    auto* disposition = new QVBoxLayout(ui->groupBox_formules);
+    disposition->setAlignment(Qt::AlignTop);
+    setFormules(billet->formules);
+}
+
+JFormBillet::~JFormBillet()
+{
+    delete ui;
+}
+
+void JFormBillet::setFormules(const QList<QSharedPointer<JFormule>>& formules)
+{
+    if (formules.isEmpty()) {
+        ui->groupBox_formules->hide();
+        return;
+    }
+    for (const QSharedPointer<JFormule>& formule : formules)
+        ui->groupBox_formules->layout()->addWidget(new JFormFormule(formule.data(), this));
+}
+
+void JFormBillet::_ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinBox* total, unsigned int nombre,
+                         double prix)
+{
+    if (nombre == 0) {
+        libelle->hide();
+        unitaire->hide();
+        total->hide();
+        return;
+    }
+    unitaire->setPrefix(QString::number(nombre) + QStringLiteral(" x "));
+    JMontant::affiche(unitaire, prix);
+    JMontant::affiche(total, nombre * prix);
+}

@@ -1,0 +1,239 @@
+#include "JCaddie.h"
+#include "JDialogBillet.h"
+#include "JFormBillet.h"
+#include "JFormFormule.h"
+#include "PhpTest.h"
+
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QtTest>
+
+using PhpTest::tab;
+
+Q_DECLARE_METATYPE(QSharedPointer<JBillet>)
+
+// The order dialog and its cards: what each field shows of the order, its lines and formulas.
+class tst_JDialogBillet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void champsDeLaCommande();
+    void dateUtilisation();
+    void fermeture();
+    void cartesDansLOrdre();
+    void commandeSansBillet();
+    void lignesDuBillet_data();
+    void lignesDuBillet();
+    void formules();
+
+private:
+    static QSharedPointer<JBillet> billet(const QString& parc, const QString& type, unsigned adultes = 0,
+                                          double prixAdulte = 0, unsigned enfants = 0, double prixEnfant = 0,
+                                          unsigned enfants3 = 0, double prixEnfant3 = 0);
+    template <class T>
+    static T* champ(QWidget* w, const char* nom)
+    {
+        T* t = w->findChild<T*>(QLatin1String(nom));
+        if (!t)
+            qWarning() << "pas de champ" << nom;
+        return t;
+    }
+};
+
+QSharedPointer<JBillet> tst_JDialogBillet::billet(const QString& parc, const QString& type, unsigned adultes,
+                                                  double prixAdulte, unsigned enfants, double prixEnfant,
+                                                  unsigned enfants3, double prixEnfant3)
+{
+    auto b = QSharedPointer<JBillet>::create(parc);
+    b->type = type;
+    b->nbrAdulte = adultes;
+    b->prixAdulte = prixAdulte;
+    b->nbrEnfant = enfants;
+    b->prixEnfant = prixEnfant;
+    b->nbrEnfant3 = enfants3;
+    b->prixEnfant3 = prixEnfant3;
+    return b;
+}
+
+void tst_JDialogBillet::initTestCase()
+{
+    // Amounts and dates are written in the user's locale: the tests fix it.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+}
+
+void tst_JDialogBillet::champsDeLaCommande()
+{
+    JCaddie caddie(PhpTest::fixture(QStringLiteral("commande-courante.ser")));
+    caddie.idCommande = QStringLiteral("W240017");
+    caddie.dateCreation = QDate(2024, 3, 9);
+    caddie.prix = 1234.5;
+
+    JDialogBillet dialogue(caddie);
+    QCOMPARE(dialogue.objectName(), QStringLiteral("JDialogBillet"));
+    QCOMPARE(dialogue.windowTitle(), QStringLiteral("Détails du caddie sélectionné"));
+    QVERIFY(!dialogue.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    QCOMPARE(champ<QLineEdit>(&dialogue, "orderIdLineEdit")->text(), QStringLiteral("W240017"));
+    auto* creation = champ<QDateEdit>(&dialogue, "dateDeCrAtionDateEdit");
+    QCOMPARE(creation->date(), QDate(2024, 3, 9));
+    QCOMPARE(creation->text(), QStringLiteral("samedi 09 mars 2024"));
+    // Bigger than the form's maximum: shown whole.
+    QCOMPARE(champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text(), QStringLiteral("1234,50 €"));
+
+    dialogue.setEmailClient(QStringLiteral("zoe@dupre.example"));
+    dialogue.setDetails(QStringLiteral("Caddie payé / actif"));
+    QCOMPARE(champ<QLineEdit>(&dialogue, "emailDuClientLineEdit")->text(), QStringLiteral("zoe@dupre.example"));
+    QCOMPARE(champ<QLineEdit>(&dialogue, "dTailsLineEdit")->text(), QStringLiteral("Caddie payé / actif"));
+
+    // Three lines in the order of the text.
+    const QList<JFormBillet*> cartes = dialogue.findChildren<JFormBillet*>();
+    QCOMPARE(cartes.size(), 3);
+}
+
+void tst_JDialogBillet::dateUtilisation()
+{
+    JDialogBillet dialogue(JCaddie{});
+    dialogue.show();
+    auto* utilisation = champ<QDateTimeEdit>(&dialogue, "dateDeDerniReUtilisationDateTimeEdit");
+    // Unknown: the label stays, the value is hidden.
+    QVERIFY(!utilisation->isVisible());
+    QVERIFY(champ<QLabel>(&dialogue, "dateDeDerniReUtilisationLabel")->isVisible());
+
+    const QDateTime quand(QDate(2024, 7, 1), QTime(14, 3, 5));
+    dialogue.setDateUtilisation(quand);
+    QVERIFY(utilisation->isVisible());
+    QCOMPARE(utilisation->dateTime(), quand);
+    QCOMPARE(utilisation->text(), QLocale().toString(quand, QStringLiteral("dd MMM yyyy à HH:mm:ss")));
+}
+
+void tst_JDialogBillet::fermeture()
+{
+    JDialogBillet dialogue(JCaddie{});
+    auto* boutons = champ<QDialogButtonBox>(&dialogue, "buttonBox");
+    QCOMPARE(boutons->buttons().size(), 1);
+    QPushButton* fermer = boutons->button(QDialogButtonBox::Close);
+    QVERIFY(fermer);
+    QTimer::singleShot(0, fermer, [fermer]() { fermer->click(); });
+    QCOMPARE(dialogue.exec(), int(QDialog::Rejected));
+}
+
+void tst_JDialogBillet::cartesDansLOrdre()
+{
+    JCaddie caddie;
+    caddie.billets << billet(QStringLiteral("VOVEZUVOR"), QStringLiteral("journee"), 1, 10)
+                   << billet(QStringLiteral("COMBI"), QStringLiteral("nocturne"), 2, 8);
+    // A long formula makes the second card the widest.
+    caddie.billets.last()->setFormules(PhpTableau{
+        {QStringLiteral("chaussettes"), tab({{QStringLiteral("nom"), QStringLiteral("Chaussettes antidérapantes")},
+                                             {QStringLiteral("valeur"), 12}, {QStringLiteral("prix"), 1234.5}})}});
+    JDialogBillet dialogue(caddie);
+    dialogue.show();
+    auto* contenu = champ<QWidget>(&dialogue, "scrollAreaWidgetContents");
+    QStringList vus;
+    for (int i = 0; i < contenu->layout()->count(); ++i) {
+        QWidget* carte = contenu->layout()->itemAt(i)->widget();
+        QVERIFY(carte && carte->inherits("JFormBillet"));
+        QCOMPARE(carte->objectName(), QStringLiteral("JFormBillet"));
+        vus << champ<QLabel>(carte, "label_parc")->text() + '/' + champ<QLabel>(carte, "label_type")->text();
+    }
+    QCOMPARE(vus, QStringList({"VOVEZUVOR/journee", "COMBI/nocturne"}));
+    // The widest card fits beside the scroll bar: nothing is cut on the right.
+    auto* defilement = champ<QScrollArea>(&dialogue, "scrollArea");
+    QVERIFY(contenu->width() >= contenu->minimumSizeHint().width());
+    QVERIFY(defilement->viewport()->width() >= contenu->minimumSizeHint().width());
+}
+
+void tst_JDialogBillet::commandeSansBillet()
+{
+    JDialogBillet dialogue{JCaddie(QString())};
+    dialogue.show();
+    QVERIFY(dialogue.findChildren<JFormBillet*>().isEmpty());
+    QVERIFY(champ<QGroupBox>(&dialogue, "groupBox")->isVisible());
+    QCOMPARE(champ<QGroupBox>(&dialogue, "groupBox")->title(), QStringLiteral("Billets du caddie"));
+}
+
+void tst_JDialogBillet::lignesDuBillet_data()
+{
+    QTest::addColumn<QSharedPointer<JBillet>>("ligne");
+    // Per row (adults, children, under 3): empty when hidden, else "unit price text|total text".
+    QTest::addColumn<QStringList>("attendu");
+
+    const QString parc = QStringLiteral("VOVEZUVOR");
+    const QString journee = QStringLiteral("journee");
+    QTest::newRow("trois comptes") << billet(parc, journee, 2, 12.5, 3, 9.9, 1, 0)
+                                   << QStringList{"2 x 12,50 €|= 25,00 €", "3 x 9,90 €|= 29,70 €",
+                                                  "1 x 0,00 €|= 0,00 €"};
+    QTest::newRow("3 à 12,5") << billet(parc, journee, 3, 12.5) << QStringList{"3 x 12,50 €|= 37,50 €", "", ""};
+    QTest::newRow("enfants seuls") << billet(parc, journee, 0, 12.5, 2, 8)
+                                   << QStringList{"", "2 x 8,00 €|= 16,00 €", ""};
+    QTest::newRow("aucun compte") << billet(parc, journee) << QStringList{"", "", ""};
+    QTest::newRow("grands montants") << billet(parc, journee, 1, 1234.5, 250, 99.99)
+                                     << QStringList{"1 x 1234,50 €|= 1234,50 €", "250 x 99,99 €|= 24997,50 €", ""};
+}
+
+void tst_JDialogBillet::lignesDuBillet()
+{
+    QFETCH(QSharedPointer<JBillet>, ligne);
+    QFETCH(QStringList, attendu);
+
+    JFormBillet carte(ligne.data());
+    carte.show();
+    QCOMPARE(champ<QLabel>(&carte, "label_parc")->text(), ligne->parc);
+    QCOMPARE(champ<QLabel>(&carte, "label_type")->text(), ligne->type);
+    const char* lignes[3][3] = {
+        {"nombreDAdultesLabel", "nombreDAdultesDoubleSpinBox", "doubleSpinBox_prixAdulte"},
+        {"nombreDEnfantsLabel", "nombreDEnfantsDoubleSpinBox", "doubleSpinBox_prixEnfant"},
+        {"nombreDEnfants3AnsLabel", "nombreDEnfants3AnsDoubleSpinBox", "doubleSpinBox_prixEnfant3"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto* libelle = champ<QLabel>(&carte, lignes[i][0]);
+        auto* unitaire = champ<QDoubleSpinBox>(&carte, lignes[i][1]);
+        auto* total = champ<QDoubleSpinBox>(&carte, lignes[i][2]);
+        const bool visible = !attendu[i].isEmpty();
+        QCOMPARE(libelle->isVisible(), visible);
+        QCOMPARE(unitaire->isVisible(), visible);
+        QCOMPARE(total->isVisible(), visible);
+        if (visible)
+            QCOMPARE(unitaire->text() + '|' + total->text(), attendu[i]);
+    }
+    // No formula: no "Formules :" group.
+    QVERIFY(!champ<QGroupBox>(&carte, "groupBox_formules")->isVisible());
+}
+
+void tst_JDialogBillet::formules()
+{
+    QSharedPointer<JBillet> ligne = billet(QStringLiteral("COMBI"), QStringLiteral("journee"));
+    ligne->setFormules(PhpTableau{
+        {QStringLiteral("gouter"), tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), 3},
+                                        {QStringLiteral("prix"), 4.5}})},
+        {QStringLiteral("photo"), tab({{QStringLiteral("nom"), QStringLiteral("Photo souvenir")},
+                                       {QStringLiteral("prix"), 6}})},
+    });
+
+    JFormBillet carte(ligne.data());
+    carte.show();
+    // A line without counts shows only its name, its type and its formulas.
+    QVERIFY(champ<QGroupBox>(&carte, "groupBox_formules")->isVisible());
+    QCOMPARE(champ<QGroupBox>(&carte, "groupBox_formules")->title(), QStringLiteral("Formules :"));
+    const QList<JFormFormule*> cartes = carte.findChildren<JFormFormule*>();
+    QCOMPARE(cartes.size(), 2);
+    QStringList vus;
+    for (JFormFormule* f : cartes) {
+        auto* nom = champ<QLabel>(f, "formuleLabel_nom");
+        vus << nom->toolTip() + '|' + nom->text() + '|' + champ<QDoubleSpinBox>(f, "formuleDoubleSpinBox_valeur")->text()
+                + '|' + champ<QDoubleSpinBox>(f, "doubleSpinBox_total")->text();
+    }
+    // A formula without count shows 0 and a total of 0,00.
+    QCOMPARE(vus, QStringList({"gouter|Goûter : |3 x 4,50 €|= 13,50 €", "photo|Photo souvenir : |0 x 6,00 €|= 0,00 €"}));
+}
+
+QTEST_MAIN(tst_JDialogBillet)
+#include "tst_JDialogBillet.moc"
