@@ -1,11 +1,11 @@
 #include "FakeHttpServer.h"
 #include "JAccesLogiciels.h"
 #include "JFenetreBillets.h"
-#include "JMenuItem.h"
 #include "JolvoLog.h"
 #include "MainWindow_Dravik.h"
 #include "MainWindow_Fesmol.h"
 #include "PhpTest.h"
+#include "TestLanceur.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -50,9 +50,8 @@ private slots:
     void programmeSeul();
 
 private:
-    QMainWindow* ouvrir(int acces);
-    void fermer(QMainWindow* fenetre);
-    static QLabel* etat(QMainWindow* fenetre);
+    QMainWindow* ouvrir(int acces) { return TestLanceur::ouvrir(*lanceur, acces, "JFenetreBillets"); }
+    static QLabel* etat(QMainWindow* fenetre) { return TestLanceur::etat(fenetre); }
     static QTableView* table(QMainWindow* fenetre);
     static int colonneOrderId(QMainWindow* fenetre);
     static QString ligneSelectionnee(QMainWindow* fenetre);
@@ -167,20 +166,7 @@ void tst_ModulesBillets::cleanupTestCase()
 void tst_ModulesBillets::cleanup()
 {
     // A failed check leaves its window open: the next test starts from the launcher.
-    QList<QPointer<QMainWindow>> ouvertes;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->inherits("JFenetreBillets"))
-            ouvertes.append(static_cast<QMainWindow*>(w));
-    }
-    for (const QPointer<QMainWindow>& fenetre : ouvertes) {
-        if (fenetre)
-            fermer(fenetre);
-    }
-}
-
-QLabel* tst_ModulesBillets::etat(QMainWindow* fenetre)
-{
-    return fenetre->statusBar()->findChild<QLabel*>();
+    TestLanceur::fermerToutes("JFenetreBillets");
 }
 
 QTableView* tst_ModulesBillets::table(QMainWindow* fenetre)
@@ -191,29 +177,6 @@ QTableView* tst_ModulesBillets::table(QMainWindow* fenetre)
 int tst_ModulesBillets::colonneOrderId(QMainWindow* fenetre)
 {
     return qobject_cast<MainWindow_Dravik*>(fenetre) ? 16 : 6;
-}
-
-QMainWindow* tst_ModulesBillets::ouvrir(int acces)
-{
-    for (JMenuItem* bouton : lanceur->findChildren<JMenuItem*>()) {
-        if (bouton->acces() == acces)
-            QTest::mouseClick(bouton, Qt::LeftButton);
-    }
-    QMainWindow* fenetre = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->inherits("JFenetreBillets"))
-            fenetre = static_cast<QMainWindow*>(w);
-    }
-    if (fenetre && !QTest::qWaitFor([&]() { return etat(fenetre)->text().startsWith(Chargee); }, 20000))
-        qWarning() << "base not read:" << etat(fenetre)->text();
-    return fenetre;
-}
-
-void tst_ModulesBillets::fermer(QMainWindow* fenetre)
-{
-    QPointer<QMainWindow> garde(fenetre);
-    fenetre->close();
-    QTRY_VERIFY(!garde);
 }
 
 QString tst_ModulesBillets::ligneSelectionnee(QMainWindow* fenetre)
@@ -305,7 +268,7 @@ void tst_ModulesBillets::ouvertureEtFermeture()
 
     // The close button: the launcher deletes the window and comes back.
     premiere->findChild<QLineEdit*>(QStringLiteral("nomDuBilletLineEdit"))->setText(QStringLiteral("reste ?"));
-    fermer(premiere);
+    QVERIFY(TestLanceur::fermer(premiere));
     QVERIFY(lanceur->isVisible());
 
     // Reopened: a fresh window, closed this time from its menu.

@@ -1,9 +1,9 @@
 #include "FakeHttpServer.h"
 #include "JAccesLogiciels.h"
-#include "JMenuItem.h"
 #include "JolvoLog.h"
 #include "MainWindow_Brindos.h"
 #include "MainWindow_Wexmar.h"
+#include "TestLanceur.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -31,11 +31,9 @@ private slots:
     void nouveauTexteRepartDuPremier();
 
 private:
-    // Presses the launcher's button of the module and waits for its base to be read.
-    QMainWindow* ouvrir(int acces);
-    void fermer(QMainWindow* fenetre);
+    QMainWindow* ouvrir(int acces) { return TestLanceur::ouvrir(*lanceur, acces, "JFenetreListe"); }
     static QString ligneSelectionnee(QMainWindow* fenetre);
-    static QLabel* etat(QMainWindow* fenetre);
+    static QLabel* etat(QMainWindow* fenetre) { return TestLanceur::etat(fenetre); }
 
     TestSupport::Environnement env;
     FakeHttpServer serveur;
@@ -102,43 +100,7 @@ void tst_ModulesListes::cleanupTestCase()
 void tst_ModulesListes::cleanup()
 {
     // A failed check leaves its window open: the next test starts from the launcher.
-    QList<QPointer<QMainWindow>> ouvertes;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<MainWindow_Brindos*>(w) || qobject_cast<MainWindow_Wexmar*>(w))
-            ouvertes.append(static_cast<QMainWindow*>(w));
-    }
-    for (const QPointer<QMainWindow>& fenetre : ouvertes) {
-        if (fenetre)
-            fermer(fenetre);
-    }
-}
-
-QLabel* tst_ModulesListes::etat(QMainWindow* fenetre)
-{
-    return fenetre->statusBar()->findChild<QLabel*>();
-}
-
-QMainWindow* tst_ModulesListes::ouvrir(int acces)
-{
-    for (JMenuItem* bouton : lanceur->findChildren<JMenuItem*>()) {
-        if (bouton->acces() == acces)
-            QTest::mouseClick(bouton, Qt::LeftButton);
-    }
-    QMainWindow* fenetre = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && (qobject_cast<MainWindow_Brindos*>(w) || qobject_cast<MainWindow_Wexmar*>(w)))
-            fenetre = static_cast<QMainWindow*>(w);
-    }
-    if (fenetre && !QTest::qWaitFor([&]() { return etat(fenetre) && etat(fenetre)->text() == Chargee; }, 20000))
-        qWarning() << "base not read:" << etat(fenetre)->text();
-    return fenetre;
-}
-
-void tst_ModulesListes::fermer(QMainWindow* fenetre)
-{
-    QPointer<QMainWindow> garde(fenetre);
-    fenetre->close();
-    QTRY_VERIFY(!garde);
+    TestLanceur::fermerToutes("JFenetreListe");
 }
 
 QString tst_ModulesListes::ligneSelectionnee(QMainWindow* fenetre)
@@ -177,7 +139,7 @@ void tst_ModulesListes::ouvertureEtFermeture()
 
     // The close button: the launcher deletes the window and comes back.
     premiere->findChild<QLineEdit*>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("reste ?"));
-    fermer(premiere);
+    QVERIFY(TestLanceur::fermer(premiere));
     QVERIFY(lanceur->isVisible());
 
     // Reopened: a fresh window, closed this time from its menu.

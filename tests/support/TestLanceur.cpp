@@ -1,0 +1,58 @@
+#include "TestLanceur.h"
+
+#include "JMenuItem.h"
+#include "JolvoLog.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+
+namespace TestLanceur {
+
+QLabel* etat(QMainWindow* fenetre)
+{
+    return fenetre->statusBar()->findChild<QLabel*>();
+}
+
+QMainWindow* ouvrir(JolvoLog& lanceur, int acces, const char* classe)
+{
+    for (JMenuItem* bouton : lanceur.findChildren<JMenuItem*>()) {
+        if (bouton->acces() == acces)
+            QTest::mouseClick(bouton, Qt::LeftButton);
+    }
+    QMainWindow* fenetre = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->inherits(classe))
+            fenetre = static_cast<QMainWindow*>(w);
+    }
+    const QString lue = QStringLiteral("Lecture de la base terminée ");
+    if (fenetre && !QTest::qWaitFor([&]() { return etat(fenetre)->text().startsWith(lue); }, 20000))
+        qWarning() << "base not read:" << etat(fenetre)->text();
+    return fenetre;
+}
+
+bool fermer(QMainWindow* fenetre)
+{
+    QPointer<QMainWindow> garde(fenetre);
+    fenetre->close();
+    return QTest::qWaitFor([&]() { return !garde; });
+}
+
+void fermerToutes(const char* classe)
+{
+    QList<QPointer<QMainWindow>> ouvertes;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits(classe))
+            ouvertes.append(static_cast<QMainWindow*>(w));
+    }
+    for (const QPointer<QMainWindow>& fenetre : ouvertes) {
+        if (fenetre)
+            fermer(fenetre);
+    }
+}
+
+} // namespace TestLanceur
