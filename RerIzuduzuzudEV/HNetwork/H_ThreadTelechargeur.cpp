@@ -74,7 +74,8 @@ void H_ThreadTelechargeur::telecharger(const QUrl& url)
         boucle.exec();
     if (!moi)
         return;
-    reussi = garde && garde->isFinished() && garde->error() == QNetworkReply::NoError;
+    // A finished reply has been judged by finichedDownloadElement already.
+    reussi = reussi && garde && garde->isFinished();
 }
 
 void H_ThreadTelechargeur::telecharger(const QString& url)
@@ -121,11 +122,33 @@ bool H_ThreadTelechargeur::enregistrer(const QString& chemin)
     return QFileInfo::exists(chemin);
 }
 
+namespace {
+
+// Qt may end a reply whose connection dropped mid-body as a success, with the body cut
+// short. A plain body shorter than the length the server announced is a dropped connection.
+bool corpsTronque(QNetworkReply* reply, qint64 recu)
+{
+    if (reply->error() != QNetworkReply::NoError || !reply->hasRawHeader("Content-Length"))
+        return false;
+    const QByteArray codage = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!codage.isEmpty() && codage != "identity")
+        return false; // the length counts the compressed bytes
+    bool ok = false;
+    const qint64 annonce = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && recu < annonce;
+}
+
+} // namespace
+
 void H_ThreadTelechargeur::finichedDownloadElement(QNetworkReply* reply)
 {
     buffer.clear();
     buffer = reply->readAll();
     reussi = reply->error() == QNetworkReply::NoError;
+    if (corpsTronque(reply, buffer.size())) {
+        reussi = false;
+        messageErreur(QNetworkReply::RemoteHostClosedError);
+    }
     const QString url = reply->url().toString();
     emit onFinTelechargement(buffer, url);
 

@@ -25,6 +25,8 @@ private slots:
     void progressionEtAnnulation();
     void deuxTelechargements();
     void enregistrer();
+    void corpsTronque_data();
+    void corpsTronque();
 
 private:
     static QList<QProgressDialog*> dialoguesVisibles();
@@ -296,6 +298,77 @@ void tst_H_ThreadTelechargeur::enregistrer()
     QCOMPARE(textes.count(), 1);
     QCOMPARE(textes.first().first().toString(),
              QStringLiteral("Un problème est survenu, erreur d'écriture dans le fichier. : ") + impossible);
+}
+
+namespace {
+
+// A finished reply as Qt hands it over, headers and body chosen by the test.
+class ReponseFinie : public QNetworkReply
+{
+public:
+    ReponseFinie(const QByteArray& corps, const QList<QPair<QByteArray, QByteArray>>& entetes)
+        : m_corps(corps)
+    {
+        setUrl(QUrl(QStringLiteral("http://127.0.0.1/bde/base.xml")));
+        for (const auto& e : entetes)
+            setRawHeader(e.first, e.second);
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_corps.size() - m_lu + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = qMin(max, qint64(m_corps.size()) - m_lu);
+        memcpy(data, m_corps.constData() + m_lu, size_t(n));
+        m_lu += n;
+        return n;
+    }
+
+private:
+    QByteArray m_corps;
+    qint64 m_lu = 0;
+};
+
+} // namespace
+
+void tst_H_ThreadTelechargeur::corpsTronque_data()
+{
+    QTest::addColumn<QByteArray>("longueur");
+    QTest::addColumn<QByteArray>("codage");
+    QTest::addColumn<bool>("reussi");
+    QTest::newRow("complet") << QByteArray("1000") << QByteArray() << true;
+    QTest::newRow("sans longueur") << QByteArray() << QByteArray() << true;
+    QTest::newRow("coupe") << QByteArray("5000") << QByteArray() << false;
+    QTest::newRow("coupe, identity") << QByteArray("5000") << QByteArray("identity") << false;
+    QTest::newRow("compresse") << QByteArray("200") << QByteArray("gzip") << true;
+}
+
+// A reply that Qt ends without error but with fewer bytes than announced (the connection
+// dropped mid-body) is a failure, reported as such.
+void tst_H_ThreadTelechargeur::corpsTronque()
+{
+    QFETCH(QByteArray, longueur);
+    QFETCH(QByteArray, codage);
+    QFETCH(bool, reussi);
+    QList<QPair<QByteArray, QByteArray>> entetes;
+    if (!longueur.isEmpty())
+        entetes.append(qMakePair(QByteArray("Content-Length"), longueur));
+    if (!codage.isEmpty())
+        entetes.append(qMakePair(QByteArray("Content-Encoding"), codage));
+    ReponseFinie reponse(QByteArray(1000, 'x'), entetes);
+
+    H_ThreadTelechargeur t;
+    QSignalSpy textes(&t, SIGNAL(onMessageErreur(QString)));
+    QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QString)));
+    t.finichedDownloadElement(&reponse);
+    QCOMPARE(t.telechargementReussi(), reussi);
+    QCOMPARE(fin.count(), 1);
+    QCOMPARE(textes.count(), reussi ? 0 : 1);
+    if (!reussi)
+        QCOMPARE(textes.first().first().toString(), QStringLiteral("Hôte fermé"));
 }
 
 QTEST_MAIN(tst_H_ThreadTelechargeur)
