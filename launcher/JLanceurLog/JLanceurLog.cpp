@@ -3,6 +3,7 @@
 #include "MainWindow_Brindos.h"
 #include "MainWindow_Dravik.h"
 #include "MainWindow_Fesmol.h"
+#include "MainWindow_Lormet.h"
 #include "MainWindow_Quenby.h"
 #include "MainWindow_Wexmar.h"
 
@@ -24,6 +25,7 @@ QHash<int, JLanceurLog::Fabrique>& fabriques()
         {AccesListeClients, construire<MainWindow_Brindos>},
         {AccesListeCe, construire<MainWindow_Wexmar>},
         {AccesFactureCe, construire<MainWindow_Quenby>},
+        {AccesEmails, construire<MainWindow_Lormet>},
         {AccesBilletsWeb, construire<MainWindow_Dravik>},
         {AccesBilletsCe, construire<MainWindow_Fesmol>},
     };

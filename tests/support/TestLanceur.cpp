@@ -18,7 +18,7 @@ QLabel* etat(QMainWindow* fenetre)
     return fenetre->statusBar()->findChild<QLabel*>();
 }
 
-QMainWindow* ouvrir(JolvoLog& lanceur, int acces, const char* classe)
+QMainWindow* ouvrir(JolvoLog& lanceur, int acces, const char* classe, const QString& pret)
 {
     for (JMenuItem* bouton : lanceur.findChildren<JMenuItem*>()) {
         if (bouton->acces() == acces)
@@ -29,7 +29,7 @@ QMainWindow* ouvrir(JolvoLog& lanceur, int acces, const char* classe)
         if (w->isVisible() && w->inherits(classe))
             fenetre = static_cast<QMainWindow*>(w);
     }
-    const QString lue = QStringLiteral("Lecture de la base terminée ");
+    const QString lue = pret.isEmpty() ? QStringLiteral("Lecture de la base terminée ") : pret;
     if (fenetre && !QTest::qWaitFor([&]() { return etat(fenetre)->text().startsWith(lue); }, 20000))
         qWarning() << "base not read:" << etat(fenetre)->text();
     return fenetre;

@@ -1,6 +1,8 @@
 #ifndef TESTLANCEUR_H
 #define TESTLANCEUR_H
 
+#include <QString>
+
 class JolvoLog;
 class QLabel;
 class QMainWindow;
@@ -9,8 +11,9 @@ class QMainWindow;
 namespace TestLanceur {
 
 // Presses the launcher's button of the access id and returns the visible window whose class
-// inherits `classe` once its base is read (a warning after 20 s); null when none opened.
-QMainWindow* ouvrir(JolvoLog& lanceur, int acces, const char* classe);
+// inherits `classe` once its base is read, or once its status starts with `pret` when given
+// (a warning after 20 s); null when none opened.
+QMainWindow* ouvrir(JolvoLog& lanceur, int acces, const char* classe, const QString& pret = QString());
 
 // The window's status label.
 QLabel* etat(QMainWindow* fenetre);

@@ -13,7 +13,8 @@ JImageSelection::JImageSelection(const QString& chemin, QWidget* parent)
     , m_case(new QCheckBox(this))
 {
     const QImage image(chemin);
-    m_image->setPixmap(QPixmap::fromImage(image.scaled(200, 200, Qt::KeepAspectRatio, Qt::FastTransformation)));
+    if (!image.isNull())
+        m_image->setPixmap(QPixmap::fromImage(image.scaled(200, 200, Qt::KeepAspectRatio, Qt::FastTransformation)));
     m_image->setScaledContents(true);
     m_image->setToolTip(chemin);
 

@@ -56,8 +56,15 @@ MainWindow_Lormet::Occupation::Occupation(MainWindow_Lormet* fenetre)
 
 MainWindow_Lormet::Occupation::~Occupation()
 {
-    if (--m_fenetre->m_occupe == 0 && m_fenetre->m_suppressionDemandee)
-        m_fenetre->deleteLater();
+    if (--m_fenetre->m_occupe > 0 || !m_fenetre->m_suppressionDemandee)
+        return;
+    // The deletion that waited is done from the event loop, once no wait of the window's
+    // is under way: a second deleteLater() posted from here was seen never to be delivered.
+    MainWindow_Lormet* fenetre = m_fenetre;
+    QTimer::singleShot(0, fenetre, [fenetre]() {
+        if (fenetre->m_occupe == 0)
+            delete fenetre;
+    });
 }
 
 MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
@@ -74,6 +81,9 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     menuBar()->addAction(QStringLiteral("1.0.1.3"));
     ui->toolButtonCouleur->setIcon(carre(Qt::black));
 
+    m_message->setObjectName(QStringLiteral("labelMessage"));
+    m_statusServeur->setObjectName(QStringLiteral("labelStatusServeur"));
+    m_progression->setObjectName(QStringLiteral("barreProgression"));
     // Texts from relays and servers are shown as they are, never as markup.
     m_message->setTextFormat(Qt::PlainText);
     m_statusServeur->setTextFormat(Qt::PlainText);
@@ -255,40 +265,34 @@ void MainWindow_Lormet::_treeViewClicked(QModelIndex index)
     if (!index.isValid() || index.column() != 0 || !m_modele)
         return;
     JItem* noeud = static_cast<JItem*>(index.internalPointer());
+    // A list passes its mark down to its contacts.
     noeud->setCoche(noeud->coche != Qt::Checked);
 
-    QModelIndex hautGauche = index;
-    QModelIndex listeModifiee;
+    // A list's mark follows its contacts: ticked when all are, partly when some are. A
+    // click on one contact changes that contact only.
+    QModelIndex indexListe;
     JItem* liste = noeud->parent;
     if (liste && liste != m_modele->racine() && !liste->enfants.isEmpty()) {
-        const QModelIndex indexListe = index.parent();
-        const QModelIndex premier = m_modele->index(0, 0, indexListe);
-        const int avant = liste->coche;
-        if (liste->coche == Qt::PartiallyChecked) {
-            // Every contact takes the mark of the list's first one.
-            liste->setCoche(liste->enfants.first()->coche == Qt::Checked);
-            hautGauche = premier;
+        int cochees = 0;
+        for (const JItem* contact : qAsConst(liste->enfants))
+            cochees += contact->coche == Qt::Checked ? 1 : 0;
+        const int marque = cochees == 0 ? Qt::Unchecked
+            : cochees == liste->enfants.size() ? Qt::Checked : Qt::PartiallyChecked;
+        if (marque != liste->coche) {
+            liste->coche = marque;
+            indexListe = index.parent();
         }
-        for (int i = 1; i < liste->enfants.size(); ++i) {
-            if ((liste->enfants.at(i)->coche == Qt::Checked) != (liste->enfants.at(i - 1)->coche == Qt::Checked)) {
-                liste->coche = Qt::PartiallyChecked;
-                hautGauche = premier;
-                break;
-            }
-        }
-        if (liste->coche != avant)
-            listeModifiee = indexListe;
     }
 
+    // The model signals no change of marks: the view is told which rows to repaint.
     const QModelIndex basDroite = noeud->enfants.isEmpty()
         ? index
         : m_modele->index(noeud->enfants.size() - 1, 0, index);
-    // The model signals no change of marks: the view is told which rows to repaint.
-    QMetaObject::invokeMethod(ui->treeViewCsv, "dataChanged", Q_ARG(QModelIndex, hautGauche),
+    QMetaObject::invokeMethod(ui->treeViewCsv, "dataChanged", Q_ARG(QModelIndex, index),
                               Q_ARG(QModelIndex, basDroite), Q_ARG(QVector<int>, QVector<int>()));
-    if (listeModifiee.isValid())
-        QMetaObject::invokeMethod(ui->treeViewCsv, "dataChanged", Q_ARG(QModelIndex, listeModifiee),
-                                  Q_ARG(QModelIndex, listeModifiee), Q_ARG(QVector<int>, QVector<int>()));
+    if (indexListe.isValid())
+        QMetaObject::invokeMethod(ui->treeViewCsv, "dataChanged", Q_ARG(QModelIndex, indexListe),
+                                  Q_ARG(QModelIndex, indexListe), Q_ARG(QVector<int>, QVector<int>()));
 }
 
 void MainWindow_Lormet::_champsImportantModifie(QString)

@@ -1,0 +1,976 @@
+#include "FakeHttpServer.h"
+#include "FakeSmtpServer.h"
+#include "JAccesLogiciels.h"
+#include "JolvoLog.h"
+#include "MainWindow_Lormet.h"
+#include "TestLanceur.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWebFrame>
+#include <QWebView>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reponse)
+
+// The e-mail window against the fake administration server and the fake relay: start-up,
+// status logs, editor, contact marks, campaign, preview, images, launcher and stand-alone program.
+class tst_MainWindow_Lormet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void demarrage_data();
+    void demarrage();
+    void connexionAuRelais();
+    void boutonEnvoi_data();
+    void boutonEnvoi();
+    void details();
+    void journaux();
+    void suitLeCurseur();
+    void miseEnForme_data();
+    void miseEnForme();
+    void couleur_data();
+    void couleur();
+    void edition();
+    void coches_data();
+    void coches();
+    void campagne_data();
+    void campagne();
+    void progression();
+    void arret_data();
+    void arret();
+    void refusDuRelais();
+    void apercu();
+    void imagesDisque();
+    void imageDisqueRefusee_data();
+    void imageDisqueRefusee();
+    void imageSupprimeeEnvoyeeQuandMeme();
+    void imageServeur();
+    void lanceur();
+    void programmeSeul();
+
+private:
+    // Shows the window (made here unless the test made it) and waits for it to be ready.
+    MainWindow_Lormet* ouvrir();
+    template <class T>
+    T* w(const char* nom) const
+    {
+        T* t = m_fenetre->findChild<T*>(QString::fromLatin1(nom));
+        if (!t)
+            qWarning("no widget %s", nom);
+        return t;
+    }
+    QTextEdit* editeur() const { return w<QTextEdit>("textEdit_texteHtml"); }
+    QString message() const { return w<QLabel>("labelMessage")->text(); }
+    // Clicks a row of the contact tree: "list[/contact][:column]".
+    void cliquer(const QString& chemin);
+    // The marks of the tree: "list:contacts" per list, e.g. "1:202 0:0".
+    QString marques() const;
+    // Places the editor's cursor inside the first occurrence of a text, optionally selecting it.
+    void placer(const QString& texte, bool selection = false);
+    void choisirFichier(const QString& chemin);
+    QStringList lignesSortie() const { return w<QTextEdit>("textEdit_sortie")->toPlainText().split('\n'); }
+    QStringList uploads() const;
+    QString dossierLocal() const { return env.chemin(QStringLiteral("img/email/")); }
+
+    TestSupport::Environnement env;
+    FakeHttpServer serveur;
+    FakeSmtpServer relais;
+    QPointer<MainWindow_Lormet> m_fenetre;
+};
+
+namespace {
+
+const QString Robot = QStringLiteral("robot@jolvo.example");
+const QString MotDePasse = QStringLiteral("mdp-des-tests");
+const QString Pret = QStringLiteral("Prêt à l'envois.");
+
+const QByteArray Clients = "Nom;Ville;Email\n"
+                           "Léa Martin;Lyon;lea@a.example\n"
+                           "Hugo Bérard;Grenoble;hugo@b.example\n"
+                           "Zoé Dupré;Nîmes;zoe@c.example\n"
+                           "Noël Faure;Mâcon;noel@d.example\n";
+const QByteArray Ce = "CE Clinique;ce@clinique.example\nCSE Transports;cse@transports.example\n"
+                      "Amicale;amicale@mairie.example\n";
+const QByteArray Seul = "Anne Seule;anne@e.example\n";
+
+QByteArray png(const QColor& couleur)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(couleur);
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "PNG");
+    return octets;
+}
+
+// One message as the relay received it, decoded.
+struct Courriel
+{
+    QString sujet;
+    QString de;
+    QString a;
+    QString html;
+};
+
+QString decodeMots(QByteArray entete)
+{
+    entete.replace("\r\n ", "");
+    QString texte = QString::fromUtf8(entete);
+    static const QRegularExpression mot(QStringLiteral("=\\?UTF-8\\?B\\?([^?]*)\\?="));
+    QRegularExpressionMatch m;
+    while ((m = mot.match(texte)).hasMatch())
+        texte.replace(m.capturedStart(), m.capturedLength(), QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1())));
+    return texte;
+}
+
+Courriel lire(const QByteArray& message)
+{
+    Courriel c;
+    const int finEntetes = message.indexOf("\r\n\r\n");
+    QByteArray entetes = message.left(finEntetes);
+    entetes.replace("\r\n ", " ");
+    for (const QByteArray& ligne : entetes.split('\n')) {
+        const QByteArray l = ligne.trimmed();
+        if (l.startsWith("Subject: "))
+            c.sujet = decodeMots(l.mid(9)).remove(' ');
+        else if (l.startsWith("From: "))
+            c.de = QString::fromUtf8(l.mid(6));
+        else if (l.startsWith("To: "))
+            c.a = decodeMots(l.mid(4));
+    }
+    const QByteArray marque = "Content-Transfer-Encoding: base64\r\n\r\n";
+    const int debut = message.indexOf(marque) + marque.size();
+    QByteArray base64;
+    for (const QByteArray& ligne : message.mid(debut).split('\n')) {
+        if (ligne.startsWith("--"))
+            break;
+        base64 += ligne.trimmed();
+    }
+    c.html = QString::fromUtf8(QByteArray::fromBase64(base64));
+    return c;
+}
+
+FakeHttpServer::Reponse liste(const QByteArray& contenu)
+{
+    return TestSupport::reponseRobot(contenu);
+}
+
+} // namespace
+
+void tst_MainWindow_Lormet::initTestCase()
+{
+    // The module library reads the configuration once: all of it is set before any window.
+    QVERIFY(serveur.ecouter());
+    QVERIFY(relais.ecouter());
+    env.definirHote(serveur.hote());
+    env.definir(QStringLiteral("serveur/motDePasse"), MotDePasse);
+    env.definir(QStringLiteral("smtp/hote"), QStringLiteral("127.0.0.1"));
+    env.definir(QStringLiteral("smtp/port"), relais.port());
+    relais.definirIdentifiants(Robot, MotDePasse);
+
+    serveur.route("/csv/clients.csv", liste(Clients));
+    serveur.route("/csv/ce.csv", liste(Ce));
+    serveur.route("/csv/seul.csv", liste(Seul));
+    serveur.route("/img/email/bleue.png", FakeHttpServer::Reponse::texte(png(Qt::blue)));
+    serveur.route("/img/email/rouge.png", FakeHttpServer::Reponse::texte(png(Qt::red)));
+    serveur.route("/qt/liste-image-email", FakeHttpServer::Reponse::texte("bleue.png,rouge.png"));
+    serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Image enregistrée"), "POST");
+    QDir().mkpath(env.chemin(QStringLiteral("source")));
+}
+
+void tst_MainWindow_Lormet::init()
+{
+    serveur.route("/qt/liste-csv", FakeHttpServer::Reponse::texte("clients.csv,ce.csv,seul.csv"));
+    QDir(env.chemin(QStringLiteral("csv"))).removeRecursively();
+    QDir(env.chemin(QStringLiteral("img"))).removeRecursively();
+    serveur.effacerRequetes();
+}
+
+void tst_MainWindow_Lormet::cleanup()
+{
+    delete m_fenetre;
+}
+
+MainWindow_Lormet* tst_MainWindow_Lormet::ouvrir()
+{
+    if (!m_fenetre)
+        m_fenetre = new MainWindow_Lormet(nullptr);
+    m_fenetre->show();
+    if (!QTest::qWaitFor([this]() { return message() == Pret; }, 20000))
+        qWarning() << "not ready:" << message();
+    if (!QTest::qWaitFor([this]() { return w<QLabel>("labelStatusServeur")->text() == "Serveur prêt pour envois"; }, 20000))
+        qWarning() << "relay not ready:" << w<QLabel>("labelStatusServeur")->text();
+    w<QTreeView>("treeViewCsv")->expandAll();
+    return m_fenetre;
+}
+
+void tst_MainWindow_Lormet::cliquer(const QString& chemin)
+{
+    const QStringList parties = chemin.split(':');
+    const QStringList noeud = parties.first().split('/');
+    const int colonne = parties.value(1, QStringLiteral("0")).toInt();
+    QTreeView* arbre = w<QTreeView>("treeViewCsv");
+    QAbstractItemModel* modele = arbre->model();
+    QModelIndex index = modele->index(noeud.at(0).toInt(), noeud.size() > 1 ? 0 : colonne);
+    if (noeud.size() > 1)
+        index = modele->index(noeud.at(1).toInt(), colonne, index);
+    QVERIFY(index.isValid());
+    arbre->scrollTo(index);
+    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->visualRect(index).center());
+}
+
+QString tst_MainWindow_Lormet::marques() const
+{
+    QStringList listes;
+    const QAbstractItemModel* modele = w<QTreeView>("treeViewCsv")->model();
+    for (int i = 0; i < modele->rowCount(); ++i) {
+        const QModelIndex l = modele->index(i, 0);
+        QString texte = QString::number(l.data(Qt::CheckStateRole).toInt()) + ':';
+        for (int j = 0; j < modele->rowCount(l); ++j)
+            texte += QString::number(modele->index(j, 0, l).data(Qt::CheckStateRole).toInt());
+        listes << texte;
+    }
+    return listes.join(' ');
+}
+
+void tst_MainWindow_Lormet::placer(const QString& texte, bool selection)
+{
+    QTextCursor curseur = editeur()->document()->find(texte);
+    QVERIFY2(!curseur.isNull(), qPrintable(texte));
+    if (!selection)
+        curseur.setPosition(curseur.position() - 1);
+    editeur()->setTextCursor(curseur);
+}
+
+void tst_MainWindow_Lormet::choisirFichier(const QString& chemin)
+{
+    TestSupport::surDialogue("QFileDialog", [chemin](QWidget* d) {
+        QFileDialog* dialogue = static_cast<QFileDialog*>(d);
+        if (chemin.isEmpty()) {
+            dialogue->reject();
+            return;
+        }
+        dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chemin);
+        QMetaObject::invokeMethod(dialogue, "accept");
+    });
+}
+
+QStringList tst_MainWindow_Lormet::uploads() const
+{
+    QStringList fichiers;
+    static const QRegularExpression nom(QStringLiteral("filename=\"([^\"]*)\";\r\n"));
+    for (const FakeHttpServer::Requete& r : serveur.requetes()) {
+        if (r.methode == "POST" && r.chemin == "/qt/post-image-email")
+            fichiers << nom.match(QString::fromUtf8(r.corps)).captured(1);
+    }
+    return fichiers;
+}
+
+void tst_MainWindow_Lormet::demarrage_data()
+{
+    QTest::addColumn<FakeHttpServer::Reponse>("reponse");
+    QTest::addColumn<QStringList>("listes");
+    QTest::addColumn<QStringList>("erreurs");
+    const QString manquant = env.chemin(QStringLiteral("csv/absente.csv"));
+
+    QTest::newRow("trois listes") << FakeHttpServer::Reponse::texte("clients.csv,ce.csv,seul.csv")
+                                  << QStringList{"clients.csv", "ce.csv", "seul.csv"} << QStringList();
+    QTest::newRow("deux virgules de suite") << FakeHttpServer::Reponse::texte("ce.csv,,seul.csv")
+                                            << QStringList{"ce.csv", "seul.csv"}
+                                            << QStringList{"Nom de liste invalide : "};
+    QTest::newRow("liste absente") << FakeHttpServer::Reponse::texte("absente.csv,ce.csv") << QStringList{"ce.csv"}
+                                   << QStringList{"Le fichier n'existe pas: " + manquant};
+    // An error page is no list of names.
+    QTest::newRow("serveur en erreur") << FakeHttpServer::Reponse::texte("Erreur interne", 500) << QStringList()
+                                       << QStringList{"Nom de liste invalide : "};
+    // The list query answers no authentication request.
+    QTest::newRow("liste protégée") << liste("clients.csv") << QStringList() << QStringList{"Nom de liste invalide : "};
+}
+
+void tst_MainWindow_Lormet::demarrage()
+{
+    QFETCH(FakeHttpServer::Reponse, reponse);
+    QFETCH(QStringList, listes);
+    QFETCH(QStringList, erreurs);
+    serveur.route("/qt/liste-csv", reponse);
+
+    m_fenetre = new MainWindow_Lormet(nullptr);
+    QCOMPARE(message(), QStringLiteral("initialisation en cours ..."));
+    QCOMPARE(w<QLabel>("labelStatusServeur")->text(), QStringLiteral("Connection au serveur en cours ..."));
+    QVERIFY(!w<QPushButton>("pushButtonLormets")->isHidden());
+    QStringList menus;
+    for (QAction* a : m_fenetre->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{"Fichier", "1.0.1.3"}));
+    QCOMPARE(w<QLineEdit>("emailDeLExpDiteurLineEdit")->text(), QStringLiteral("contact@jolvo.example"));
+
+    ouvrir();
+    QTreeView* arbre = w<QTreeView>("treeViewCsv");
+    QStringList lues;
+    for (int i = 0; i < arbre->model()->rowCount(); ++i)
+        lues << arbre->model()->index(i, 0).data().toString();
+    QCOMPARE(lues, listes);
+    QCOMPARE(arbre->columnWidth(0), 150);
+    QCOMPARE(arbre->columnWidth(1), 200);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:black;"));
+
+    QStringList attendues{"Chargement des listes de contacts"};
+    attendues << erreurs << Pret;
+    QCOMPARE(lignesSortie(), attendues);
+    for (const FakeHttpServer::Requete& r : serveur.requetes()) {
+        if (r.chemin == "/qt/liste-csv")
+            QVERIFY(r.entete("authorization").isEmpty());
+    }
+}
+
+void tst_MainWindow_Lormet::connexionAuRelais()
+{
+    const int avant = relais.connexions();
+    ouvrir();
+    QCOMPARE(relais.connexions(), avant + 1);
+    const QList<QByteArray> lignes = relais.lignes(avant);
+    QCOMPARE(lignes.value(0), QByteArray("EHLO jolvo.example"));
+    QByteArray credential;
+    credential.append('\0').append(Robot.toUtf8()).append('\0').append(MotDePasse.toUtf8());
+    QCOMPARE(lignes.value(1), "AUTH PLAIN " + credential.toBase64());
+    QVERIFY(w<QPushButton>("pushButtonLormets")->isEnabled());
+
+    // The password shows nowhere.
+    for (QWidget* widget : m_fenetre->findChildren<QWidget*>()) {
+        QString texte;
+        if (auto* l = qobject_cast<QLabel*>(widget))
+            texte = l->text();
+        else if (auto* t = qobject_cast<QTextEdit*>(widget))
+            texte = t->toPlainText();
+        QVERIFY2(!texte.contains(MotDePasse) && !texte.contains(QString::fromLatin1(credential.toBase64())),
+                 qPrintable(widget->objectName()));
+    }
+    QVERIFY(w<QTextEdit>("textEdit_messServeur")->toPlainText().contains("Serveur prêt pour envois"));
+}
+
+void tst_MainWindow_Lormet::boutonEnvoi_data()
+{
+    QTest::addColumn<QString>("expediteur");
+    QTest::addColumn<QString>("sujet");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("tout rempli") << "ventes@jolvo.example" << "Promo" << "Bonjour" << true;
+    QTest::newRow("expéditeur sans @") << "ventes.jolvo.example" << "Promo" << "Bonjour" << false;
+    QTest::newRow("un @ seul suffit") << "@" << "S" << "x" << true;
+    QTest::newRow("sujet vide") << "ventes@jolvo.example" << "" << "Bonjour" << false;
+    QTest::newRow("éditeur vide") << "ventes@jolvo.example" << "Promo" << "" << false;
+}
+
+void tst_MainWindow_Lormet::boutonEnvoi()
+{
+    QFETCH(QString, expediteur);
+    QFETCH(QString, sujet);
+    QFETCH(QString, texte);
+    QFETCH(bool, visible);
+    ouvrir();
+    QPushButton* envoi = w<QPushButton>("pushButtonLormets");
+    w<QLineEdit>("emailDeLExpDiteurLineEdit")->setText(expediteur);
+    w<QLineEdit>("sujetLineEdit")->setText(sujet);
+    editeur()->setPlainText(texte);
+    QCOMPARE(!envoi->isHidden(), visible);
+
+    // Every keystroke in any of the three fields checks again.
+    editeur()->setPlainText(QString());
+    QVERIFY(envoi->isHidden());
+    QTest::keyClick(editeur(), Qt::Key_A);
+    QCOMPARE(!envoi->isHidden(), !expediteur.isEmpty() && expediteur.contains('@') && !sujet.isEmpty());
+}
+
+void tst_MainWindow_Lormet::details()
+{
+    ouvrir();
+    QGroupBox* details = w<QGroupBox>("groupBoxDetails");
+    QVERIFY(!details->isChecked());
+    QVERIFY(w<QGroupBox>("groupBox_sortie")->isHidden());
+    QVERIFY(w<QGroupBox>("groupBox_messServeur")->isHidden());
+    details->setChecked(true);
+    QVERIFY(!w<QGroupBox>("groupBox_sortie")->isHidden());
+    QVERIFY(!w<QGroupBox>("groupBox_messServeur")->isHidden());
+    details->setChecked(false);
+    QVERIFY(w<QGroupBox>("groupBox_sortie")->isHidden());
+    QVERIFY(w<QGroupBox>("groupBox_messServeur")->isHidden());
+}
+
+void tst_MainWindow_Lormet::journaux()
+{
+    ouvrir();
+    QTextEdit* sortie = w<QTextEdit>("textEdit_sortie");
+    QTextEdit* messServeur = w<QTextEdit>("textEdit_messServeur");
+    sortie->clear();
+    messServeur->clear();
+
+    QMetaObject::invokeMethod(m_fenetre, "_message", Q_ARG(QString, "Étape <1> & suite"));
+    QMetaObject::invokeMethod(m_fenetre, "_messageErreur", Q_ARG(QString, "554 <zoe@c.example> refusé"));
+    QCOMPARE(message(), QStringLiteral("554 <zoe@c.example> refusé"));
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+    // Markup characters are text: an address between angle brackets stays visible.
+    QCOMPARE(sortie->toPlainText(), QStringLiteral("Étape <1> & suite\n554 <zoe@c.example> refusé"));
+    const QTextBlock simple = sortie->document()->firstBlock();
+    const QTextBlock erreur = simple.next();
+    QVERIFY(simple.begin().fragment().charFormat().foreground().color() != QColor(Qt::red));
+    QCOMPARE(simple.begin().fragment().charFormat().fontWeight(), int(QFont::Normal));
+    QCOMPARE(erreur.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    QVERIFY(erreur.begin().fragment().charFormat().fontWeight() > QFont::Normal);
+
+    QMetaObject::invokeMethod(m_fenetre, "_statusServeurErreur", Q_ARG(QString, "0"));
+    QCOMPARE(w<QLabel>("labelStatusServeur")->styleSheet(), QStringLiteral("color:red;"));
+    QMetaObject::invokeMethod(m_fenetre, "_statusServeur", Q_ARG(QString, "Email envoyé avec succès"));
+    QCOMPARE(w<QLabel>("labelStatusServeur")->text(), QStringLiteral("Email envoyé avec succès"));
+    QVERIFY(w<QLabel>("labelStatusServeur")->styleSheet().isEmpty());
+    QCOMPARE(messServeur->toPlainText(), QStringLiteral("0\nEmail envoyé avec succès"));
+    QCOMPARE(message(), QStringLiteral("554 <zoe@c.example> refusé"));
+}
+
+void tst_MainWindow_Lormet::suitLeCurseur()
+{
+    ouvrir();
+    QSpinBox* taille = w<QSpinBox>("spinBoxTaille");
+    placer(QStringLiteral("Votre titre"));
+    QCOMPARE(taille->value(), 14);
+    QVERIFY(w<QToolButton>("toolButtonGras")->isChecked());
+    QVERIFY(w<QToolButton>("toolButtonSouligne")->isChecked());
+    QVERIFY(!w<QToolButton>("toolButtonItalique")->isChecked());
+    QVERIFY(w<QToolButton>("toolButtonCentre")->isChecked());
+    QVERIFY(!w<QToolButton>("toolButtonGauche")->isChecked());
+    const QImage carre = w<QToolButton>("toolButtonCouleur")->icon().pixmap(16, 16).toImage();
+    QCOMPARE(carre.pixelColor(8, 8), QColor(0x00, 0x00, 0x7f));
+
+    placer(QStringLiteral("Jolvo"));
+    QCOMPARE(taille->value(), 10);
+    QVERIFY(w<QToolButton>("toolButtonGras")->isChecked());
+    QVERIFY(!w<QToolButton>("toolButtonSouligne")->isChecked());
+    QVERIFY(w<QToolButton>("toolButtonDroite")->isChecked());
+    QVERIFY(!w<QToolButton>("toolButtonCentre")->isChecked());
+
+    placer(QStringLiteral("Votre texte"));
+    QVERIFY(!w<QToolButton>("toolButtonGras")->isChecked());
+    QVERIFY(w<QToolButton>("toolButtonGauche")->isChecked());
+
+    // Selecting from the text back into the title follows the title, and changes no size.
+    QTextCursor curseur = editeur()->document()->find(QStringLiteral("Votre texte"));
+    curseur.setPosition(curseur.position());
+    curseur.setPosition(editeur()->document()->find(QStringLiteral("titre")).position() - 1, QTextCursor::KeepAnchor);
+    editeur()->setTextCursor(curseur);
+    QCOMPARE(taille->value(), 14);
+    QCOMPARE(editeur()->document()->find(QStringLiteral("Votre texte")).charFormat().fontPointSize(), 10.0);
+    QCOMPARE(editeur()->document()->find(QStringLiteral("titre")).charFormat().fontPointSize(), 14.0);
+}
+
+void tst_MainWindow_Lormet::miseEnForme_data()
+{
+    QTest::addColumn<QString>("bouton");
+    QTest::addColumn<QString>("propriete");
+    QTest::addColumn<int>("valeur");
+    QTest::newRow("gras") << "toolButtonGras" << "poids" << int(QFont::Bold);
+    QTest::newRow("italique") << "toolButtonItalique" << "italique" << 1;
+    QTest::newRow("souligné") << "toolButtonSouligne" << "souligne" << 1;
+    QTest::newRow("gauche") << "toolButtonGauche" << "alignement" << int(Qt::AlignLeft);
+    QTest::newRow("centre") << "toolButtonCentre" << "alignement" << int(Qt::AlignCenter);
+    QTest::newRow("droite") << "toolButtonDroite" << "alignement" << int(Qt::AlignRight);
+    QTest::newRow("justifié") << "toolButtonJustifie" << "alignement" << int(Qt::AlignJustify);
+}
+
+void tst_MainWindow_Lormet::miseEnForme()
+{
+    QFETCH(QString, bouton);
+    QFETCH(QString, propriete);
+    QFETCH(int, valeur);
+    ouvrir();
+    placer(QStringLiteral("Votre texte"), true);
+    QTest::mouseClick(w<QToolButton>(qPrintable(bouton)), Qt::LeftButton);
+
+    const QTextCursor mot = editeur()->document()->find(QStringLiteral("Votre texte"));
+    const QTextCharFormat format = mot.charFormat();
+    if (propriete == "poids")
+        QCOMPARE(format.fontWeight(), valeur);
+    else if (propriete == "italique")
+        QCOMPARE(int(format.fontItalic()), valeur);
+    else if (propriete == "souligne")
+        QCOMPARE(int(format.fontUnderline()), valeur);
+    else
+        QCOMPARE(int(mot.blockFormat().alignment()), valeur);
+
+    if (propriete == "alignement") {
+        // Exactly the pressed one is checked.
+        for (const char* nom : {"toolButtonGauche", "toolButtonCentre", "toolButtonDroite", "toolButtonJustifie"})
+            QCOMPARE(w<QToolButton>(nom)->isChecked(), bouton == nom);
+    } else {
+        // Pressing again undoes it.
+        QTest::mouseClick(w<QToolButton>(qPrintable(bouton)), Qt::LeftButton);
+        const QTextCharFormat retour = editeur()->document()->find(QStringLiteral("Votre texte")).charFormat();
+        QCOMPARE(retour.fontWeight() > QFont::Normal || retour.fontItalic() || retour.fontUnderline(), false);
+    }
+
+    w<QSpinBox>("spinBoxTaille")->setValue(20);
+    QCOMPARE(editeur()->document()->find(QStringLiteral("Votre texte")).charFormat().fontPointSize(), 20.0);
+}
+
+void tst_MainWindow_Lormet::couleur_data()
+{
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow("couleur choisie") << true;
+    QTest::newRow("annulé") << false;
+}
+
+void tst_MainWindow_Lormet::couleur()
+{
+    QFETCH(bool, accepte);
+    ouvrir();
+    placer(QStringLiteral("Votre texte"), true);
+    QColor initiale;
+    TestSupport::surDialogue("QColorDialog", [&](QWidget* d) {
+        QColorDialog* dialogue = static_cast<QColorDialog*>(d);
+        initiale = dialogue->currentColor();
+        dialogue->setCurrentColor(QColor(0, 128, 0));
+        if (accepte)
+            dialogue->accept();
+        else
+            dialogue->reject();
+    });
+    QTest::mouseClick(w<QToolButton>("toolButtonCouleur"), Qt::LeftButton);
+    QCOMPARE(initiale, QColor(Qt::black));
+    const QColor attendue = accepte ? QColor(0, 128, 0) : QColor(Qt::black);
+    QCOMPARE(editeur()->document()->find(QStringLiteral("Votre texte")).charFormat().foreground().color(), attendue);
+    QCOMPARE(w<QToolButton>("toolButtonCouleur")->icon().pixmap(16, 16).toImage().pixelColor(8, 8), attendue);
+}
+
+void tst_MainWindow_Lormet::edition()
+{
+    ouvrir();
+    for (const char* nom : {"toolButtonUndo", "toolButtonRedo", "toolButtonCopie", "toolButtonCouper"})
+        QVERIFY2(!w<QToolButton>(nom)->isEnabled(), nom);
+    placer(QStringLiteral("Votre texte"), true);
+    QVERIFY(w<QToolButton>("toolButtonCopie")->isEnabled());
+    QVERIFY(w<QToolButton>("toolButtonCouper")->isEnabled());
+
+    QTest::mouseClick(w<QToolButton>("toolButtonCouper"), Qt::LeftButton);
+    QVERIFY(!editeur()->toPlainText().contains("Votre texte"));
+    QVERIFY(w<QToolButton>("toolButtonUndo")->isEnabled());
+    QVERIFY(w<QToolButton>("toolButtonColler")->isEnabled());
+    QTest::mouseClick(w<QToolButton>("toolButtonColler"), Qt::LeftButton);
+    QVERIFY(editeur()->toPlainText().contains("Votre texte"));
+
+    QTest::mouseClick(w<QToolButton>("toolButtonUndo"), Qt::LeftButton);
+    QVERIFY(!editeur()->toPlainText().contains("Votre texte"));
+    QVERIFY(w<QToolButton>("toolButtonRedo")->isEnabled());
+    QTest::mouseClick(w<QToolButton>("toolButtonRedo"), Qt::LeftButton);
+    QVERIFY(editeur()->toPlainText().contains("Votre texte"));
+}
+
+void tst_MainWindow_Lormet::coches_data()
+{
+    // Lists: clients.csv (4 contacts), ce.csv (3), seul.csv (1).
+    QTest::addColumn<QStringList>("clics");
+    QTest::addColumn<QString>("marques");
+    QTest::newRow("liste cochée avec ses contacts") << QStringList{"0"} << "2:2222 0:000 0:0";
+    QTest::newRow("liste décochée") << QStringList{"0", "0"} << "0:0000 0:000 0:0";
+    QTest::newRow("un contact décoché: liste partielle") << QStringList{"1", "1/1"} << "0:0000 1:202 0:0";
+    QTest::newRow("liste partielle cochée en entier") << QStringList{"1", "1/1", "1"} << "0:0000 2:222 0:0";
+    // A click changes the clicked contact only, never its neighbours.
+    QTest::newRow("partielle: un second contact décoché") << QStringList{"1", "1/1", "1/2"} << "0:0000 1:200 0:0";
+    QTest::newRow("deux contacts cochés sur quatre") << QStringList{"0/1", "0/3"} << "1:0202 0:000 0:0";
+    QTest::newRow("tous les contacts cochés un à un") << QStringList{"0/0", "0/1", "0/2", "0/3"}
+                                                     << "2:2222 0:000 0:0";
+    QTest::newRow("tous les contacts décochés un à un") << QStringList{"0", "0/0", "0/1", "0/2", "0/3"}
+                                                       << "0:0000 0:000 0:0";
+    QTest::newRow("contact seul coché: sa liste aussi") << QStringList{"2/0"} << "0:0000 0:000 2:2";
+    QTest::newRow("colonne Email") << QStringList{"0:1", "1/0:1"} << "0:0000 0:000 0:0";
+    QTest::newRow("colonne Infos") << QStringList{"0/0:2"} << "0:0000 0:000 0:0";
+}
+
+void tst_MainWindow_Lormet::coches()
+{
+    QFETCH(QStringList, clics);
+    QFETCH(QString, marques);
+    ouvrir();
+    for (const QString& clic : clics)
+        cliquer(clic);
+    QCOMPARE(this->marques(), marques);
+}
+
+void tst_MainWindow_Lormet::campagne_data()
+{
+    QTest::addColumn<QStringList>("clics");
+    QTest::addColumn<QString>("modele");          // radio button
+    QTest::addColumn<QString>("parc");            // in every message built on that template
+    QTest::addColumn<QStringList>("destinataires");
+    QTest::addColumn<QStringList>("fichiers");    // lists announced in the log
+
+    QTest::newRow("seconde liste seule") << QStringList{"1"} << "radioButtonVovezuvor" << "Le site de Jolvo parc"
+                                         << QStringList{"ce@clinique.example", "cse@transports.example",
+                                                        "amicale@mairie.example"}
+                                         << QStringList{"ce.csv"};
+    QTest::newRow("plume, deux contacts") << QStringList{"0/1", "0/3"} << "radioButtonPlumeAventure"
+                                          << "Le site de l'Plume Aventures"
+                                          << QStringList{"hugo@b.example", "noel@d.example"}
+                                          << QStringList{"clients.csv"};
+    QTest::newRow("tindal, deux listes") << QStringList{"0/0", "2"} << "radioButtonLaTindal"
+                                         << "Le site de la Tindal de Jolvo"
+                                         << QStringList{"lea@a.example", "anne@e.example"}
+                                         << QStringList{"clients.csv", "seul.csv"};
+    QTest::newRow("contact seul de sa liste") << QStringList{"2/0"} << "radioButtonVovezuvor"
+                                              << "Le site de Jolvo parc" << QStringList{"anne@e.example"}
+                                              << QStringList{"seul.csv"};
+}
+
+void tst_MainWindow_Lormet::campagne()
+{
+    QFETCH(QStringList, clics);
+    QFETCH(QString, modele);
+    QFETCH(QString, parc);
+    QFETCH(QStringList, destinataires);
+    QFETCH(QStringList, fichiers);
+    ouvrir();
+    for (const QString& clic : clics)
+        cliquer(clic);
+    w<QRadioButton>(qPrintable(modele))->setChecked(true);
+    w<QLineEdit>("emailDeLExpDiteurLineEdit")->setText(QStringLiteral("ventes@jolvo.example"));
+    w<QLineEdit>("sujetLineEdit")->setText(QStringLiteral("Fête d'été, NOM"));
+    placer(QStringLiteral("Votre texte"), true);
+    editeur()->insertPlainText(QStringLiteral("Bonjour NOM"));
+    w<QTextEdit>("textEdit_sortie")->clear();
+
+    const int avant = relais.messages().size();
+    const int connexion = relais.connexions() - 1;
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+
+    QStringList rcpt;
+    for (const QByteArray& ligne : relais.lignes(connexion)) {
+        if (ligne.startsWith("RCPT TO:<"))
+            rcpt << QString::fromUtf8(ligne.mid(9, ligne.size() - 10));
+        if (ligne.startsWith("MAIL FROM:"))
+            QCOMPARE(ligne, QByteArray("MAIL FROM:<ventes@jolvo.example>"));
+    }
+    QCOMPARE(rcpt, destinataires);
+    const QList<QByteArray> messages = relais.messages().mid(avant);
+    QCOMPARE(messages.size(), destinataires.size());
+    for (int i = 0; i < messages.size(); ++i) {
+        const Courriel c = lire(messages.at(i));
+        QCOMPARE(c.sujet, QStringLiteral("Fêted'été,NOM"));
+        QCOMPARE(c.de, QStringLiteral("<ventes@jolvo.example>"));
+        QVERIFY2(c.a.endsWith('<' + destinataires.at(i) + '>'), qPrintable(c.a));
+        QVERIFY2(c.html.contains(parc), qPrintable(c.html.left(400)));
+        const QString nom = c.a.left(c.a.indexOf(" <"));
+        QVERIFY2(c.html.contains("Bonjour " + nom.toHtmlEscaped()), qPrintable(nom));
+        QVERIFY(c.html.contains("mailto:" + destinataires.at(i)));
+    }
+
+    QStringList annonces;
+    for (const QString& ligne : lignesSortie()) {
+        if (ligne.startsWith("Envois des messages pour le fichier "))
+            annonces << ligne.mid(36);
+    }
+    QCOMPARE(annonces, fichiers);
+    QCOMPARE(marques(), QStringLiteral("0:0000 0:000 0:0"));
+    QVERIFY(w<QTreeView>("treeViewCsv")->isEnabled());
+    QVERIFY(w<QProgressBar>("barreProgression")->isHidden());
+    QVERIFY(w<QPushButton>("pushButtonLormets")->isEnabled());
+}
+
+void tst_MainWindow_Lormet::progression()
+{
+    ouvrir();
+    cliquer(QStringLiteral("0"));
+    QProgressBar* barre = w<QProgressBar>("barreProgression");
+    QList<int> valeurs;
+    QStringList visibles;
+    auto suivi = connect(&relais, &FakeSmtpServer::messageRecu, this, [&]() { valeurs << barre->value(); });
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    disconnect(suivi);
+    // Each value is set once its contact is done: 0 for the first, then j * 100 / 4.
+    QCOMPARE(valeurs, (QList<int>{0, 0, 25, 50}));
+    QVERIFY(barre->isHidden());
+    QCOMPARE(barre->value(), 100);
+}
+
+void tst_MainWindow_Lormet::arret_data()
+{
+    QTest::addColumn<bool>("suppression");
+    QTest::newRow("fenêtre cachée") << false;
+    QTest::newRow("suppression demandée par le propriétaire") << true;
+}
+
+void tst_MainWindow_Lormet::arret()
+{
+    QFETCH(bool, suppression);
+    ouvrir();
+    cliquer(QStringLiteral("0"));
+    cliquer(QStringLiteral("1"));
+    const int avant = relais.messages().size();
+    QPointer<MainWindow_Lormet> fenetre = m_fenetre;
+    auto suivi = connect(&relais, &FakeSmtpServer::messageRecu, this, [&]() {
+        if (suppression)
+            fenetre->deleteLater();
+        else
+            fenetre->hide();
+    });
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    disconnect(suivi);
+
+    // The message under way goes out, then the campaign stops; its list is cleared.
+    QCOMPARE(relais.messages().size(), avant + 1);
+    if (suppression) {
+        QTRY_VERIFY(!fenetre);
+        return;
+    }
+    QVERIFY(fenetre);
+    QCOMPARE(marques(), QStringLiteral("0:0000 2:222 0:0"));
+    QVERIFY(w<QProgressBar>("barreProgression")->isHidden());
+    QVERIFY(w<QTreeView>("treeViewCsv")->isEnabled());
+}
+
+void tst_MainWindow_Lormet::refusDuRelais()
+{
+    relais.ajouterConnexion({
+        {"", {"220 relais.example ESMTP\r\n"}},
+        {"EHLO *", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
+        {"AUTH PLAIN *", {"235 2.7.0 ok\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<lea@a.example>", {"550 5.1.1 inconnue\r\n"}},
+        {"RSET", {"250 ok\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<hugo@b.example>", {"250 ok\r\n"}},
+        {"DATA", {"354 go\r\n"}},
+        {".", {"554 5.7.1 <hugo@b.example> refusé\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<zoe@c.example>", {"250 ok\r\n"}},
+        {"DATA", {"354 go\r\n"}},
+        {".", {"250 queued\r\n"}},
+    });
+    const int avant = relais.messages().size();
+    ouvrir();
+    for (const char* clic : {"0/0", "0/1", "0/2"})
+        cliquer(QString::fromLatin1(clic));
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+
+    QCOMPARE(relais.ecarts(), QStringList());
+    QCOMPARE(relais.messages().size(), avant + 2);
+    QCOMPARE(marques(), QStringLiteral("0:0000 0:000 0:0"));
+    const QString journal = w<QTextEdit>("textEdit_messServeur")->toPlainText();
+    QVERIFY2(journal.contains("Destinataire non valide: lea@a.example"), qPrintable(journal));
+    QVERIFY2(journal.contains("554 5.7.1 <hugo@b.example> refusé"), qPrintable(journal));
+    QVERIFY(journal.trimmed().endsWith("Email envoyé avec succès"));
+}
+
+void tst_MainWindow_Lormet::apercu()
+{
+    ouvrir();
+    cliquer(QStringLiteral("1"));
+    w<QRadioButton>("radioButtonPlumeAventure")->setChecked(true);
+    const int avant = relais.messages().size();
+    QString titre;
+    QString page;
+    TestSupport::surDialogue("JDialogWebView", [&](QWidget* d) {
+        titre = d->findChild<QLabel*>(QStringLiteral("labelTitre"))->text();
+        QWebFrame* cadre = d->findChild<QWebView*>()->page()->mainFrame();
+        if (!QTest::qWaitFor([&]() { return cadre->toHtml().contains("Client Jolvo"); }, 10000))
+            qWarning("preview not loaded");
+        page = cadre->toHtml();
+        static_cast<QDialog*>(d)->reject();
+    });
+    QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
+    QCOMPARE(titre, QStringLiteral("Prévisualisation du email"));
+    QVERIFY(page.contains("Client Jolvo"));
+    QVERIFY(page.contains("mailto:client@jolvo.example"));
+    QVERIFY(page.contains("Plume Aventures"));
+    // Built for the sample recipient: nothing sent, nothing unticked.
+    QCOMPARE(relais.messages().size(), avant);
+    QCOMPARE(marques(), QStringLiteral("0:0000 2:222 0:0"));
+}
+
+void tst_MainWindow_Lormet::imagesDisque()
+{
+    const QString a = env.chemin(QStringLiteral("source/verte.png"));
+    const QString b = env.chemin(QStringLiteral("source/ jaune.png "));
+    QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
+    QVERIFY(env.ecrireFichier(QStringLiteral("source/ jaune.png "), png(Qt::yellow)));
+    ouvrir();
+    // The local image folder does not exist yet.
+    QVERIFY(!QFileInfo::exists(dossierLocal()));
+    QAction* disque = w<QToolButton>("toolButtonImage")->menu()->actions().value(1);
+    QCOMPARE(disque->text(), QStringLiteral("Image disque"));
+
+    choisirFichier(a);
+    disque->trigger();
+    choisirFichier(b);
+    disque->trigger();
+    const QString copieA = dossierLocal() + "verte.png";
+    const QString copieB = dossierLocal() + "jaune.png"; // under the trimmed name
+    QVERIFY(QFileInfo::exists(copieA));
+    QVERIFY(QFileInfo::exists(copieB));
+    const QString html = editeur()->toHtml();
+    QVERIFY2(html.contains("<img src=\"" + copieA + "\" width=\"500\""), qPrintable(html));
+    QVERIFY(html.contains("<img src=\"" + copieB + "\" width=\"500\""));
+    QVERIFY(uploads().isEmpty());
+
+    // The preview uploads both, in insertion order, between its two messages.
+    w<QTextEdit>("textEdit_sortie")->clear();
+    TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
+    QCOMPARE(uploads(), (QStringList{copieA, copieB}));
+    QCOMPARE(lignesSortie(), (QStringList{"Envois des images sur le serveur ...", "Image enregistrée",
+                                          "Image enregistrée", "Fin d'envois des images sur le serveur."}));
+
+    // The campaign uploads nothing more and refers to the server's folder.
+    cliquer(QStringLiteral("2"));
+    const int avant = relais.messages().size();
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(uploads().size(), 2);
+    QCOMPARE(relais.messages().size(), avant + 1);
+    const QString envoye = lire(relais.messages().last()).html;
+    const QString dossierServeur = serveur.url(QStringLiteral("/img/email/")).toString();
+    QVERIFY2(envoye.contains(" src=\"" + dossierServeur + "verte.png\""), qPrintable(envoye));
+    QVERIFY(envoye.contains(" src=\"" + dossierServeur + "jaune.png\""));
+    QVERIFY(!envoye.contains(dossierLocal()));
+}
+
+void tst_MainWindow_Lormet::imageDisqueRefusee_data()
+{
+    QTest::addColumn<QString>("fichier"); // empty: the dialog is cancelled
+    QTest::addColumn<bool>("dejaCopiee");
+    QTest::addColumn<QString>("erreur");
+    const QString source = env.chemin(QStringLiteral("source/verte.png"));
+    QTest::newRow("annulé") << QString() << false << "Fichier inexistant: ";
+    QTest::newRow("même nom déjà copié") << source << true << "Impossible de copier le fichier: " + source;
+}
+
+void tst_MainWindow_Lormet::imageDisqueRefusee()
+{
+    QFETCH(QString, fichier);
+    QFETCH(bool, dejaCopiee);
+    QFETCH(QString, erreur);
+    QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
+    if (dejaCopiee)
+        QVERIFY(env.ecrireFichier(QStringLiteral("img/email/verte.png"), png(Qt::red)));
+    ouvrir();
+    const QString avant = editeur()->toHtml();
+    choisirFichier(fichier);
+    w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
+    QCOMPARE(message(), erreur);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+    QCOMPARE(editeur()->toHtml(), avant);
+    if (dejaCopiee) {
+        QImage copie(dossierLocal() + "verte.png");
+        QCOMPARE(copie.pixelColor(0, 0), QColor(Qt::red)); // never overwritten
+    }
+    // Nothing was queued.
+    TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
+    QVERIFY(uploads().isEmpty());
+}
+
+void tst_MainWindow_Lormet::imageSupprimeeEnvoyeeQuandMeme()
+{
+    QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
+    ouvrir();
+    choisirFichier(env.chemin(QStringLiteral("source/verte.png")));
+    w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
+    editeur()->setPlainText(QStringLiteral("Plus d'image"));
+    for (int i = 0; i < 2; ++i) {
+        TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+        QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
+    }
+    QCOMPARE(uploads(), QStringList{dossierLocal() + "verte.png"});
+}
+
+void tst_MainWindow_Lormet::imageServeur()
+{
+    ouvrir();
+    QAction* action = w<QToolButton>("toolButtonImage")->menu()->actions().value(0);
+    QCOMPARE(action->text(), QStringLiteral("Image serveur"));
+    QStringList vues;
+    TestSupport::surDialogue("JDialogImageServeur", [&vues](QWidget* d) {
+        // Once the row is loaded and the dialog runs.
+        const bool charge = QTest::qWaitFor([d]() {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->inherits("QProgressDialog"))
+                    return false;
+            return d->findChildren<QCheckBox*>().size() == 2;
+        }, 10000);
+        if (!charge)
+            qWarning("images not loaded");
+        const QList<QCheckBox*> cases = d->findChildren<QCheckBox*>();
+        for (QCheckBox* c : cases)
+            vues << c->text();
+        cases.value(1)->click();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    action->trigger();
+    QCOMPARE(vues, (QStringList{"bleue.png", "rouge.png"}));
+    QVERIFY(QFileInfo::exists(dossierLocal() + "bleue.png"));
+    QVERIFY(editeur()->toHtml().contains("<img src=\"" + dossierLocal() + "rouge.png\" width=\"500\""));
+
+    // A server image is not uploaded again.
+    TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
+    QVERIFY(uploads().isEmpty());
+}
+
+void tst_MainWindow_Lormet::lanceur()
+{
+    JAccesLogiciels acces;
+    QVERIFY(acces.setAcces(QStringLiteral("26")));
+    JolvoLog principal(acces.listeMenu());
+    principal.show();
+    m_fenetre = qobject_cast<MainWindow_Lormet*>(TestLanceur::ouvrir(principal, 26, "MainWindow_Lormet", Pret));
+    QVERIFY(m_fenetre);
+    QCOMPARE(message(), Pret);
+    QCOMPARE(m_fenetre->windowTitle(), QStringLiteral("Outils d'envois d'emails en masse"));
+    QVERIFY(principal.isHidden());
+
+    // A close request: the launcher tears the window down and comes back.
+    QVERIFY(TestLanceur::fermer(m_fenetre));
+    QVERIFY(principal.isVisible());
+}
+
+void tst_MainWindow_Lormet::programmeSeul()
+{
+    MainWindow_Lormet* fenetre = new MainWindow_Lormet(nullptr);
+    QPointer<MainWindow_Lormet> garde(fenetre);
+    // Closed once ready; a window that cannot be closed fails on the guard.
+    QTimer::singleShot(0, fenetre, [fenetre]() {
+        if (!QTest::qWaitFor([fenetre]() { return fenetre->findChild<QLabel*>("labelMessage")->text() == Pret; }, 20000))
+            qWarning("not ready");
+        fenetre->close();
+    });
+    QTimer garde20s;
+    garde20s.setSingleShot(true);
+    connect(&garde20s, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    garde20s.start(30000);
+    QCOMPARE(MainWindow_Lormet::executeSeule(fenetre), 0);
+    QVERIFY(!garde);
+}
+
+QTEST_MAIN(tst_MainWindow_Lormet)
+#include "tst_MainWindow_Lormet.moc"
