@@ -13,7 +13,7 @@ namespace Ui {
 class MainWindow_Dravik;
 }
 
-// Window of the module des billets web.
+// The web-ticket module's window.
 class DRAVIK_EXPORT MainWindow_Dravik : public JFenetreBillets
 {
     Q_OBJECT

@@ -13,7 +13,7 @@ namespace Ui {
 class MainWindow_Fesmol;
 }
 
-// Window of the module des billets des comités d'entreprise.
+// The works-council ticket module's window.
 class FESMOL_EXPORT MainWindow_Fesmol : public JFenetreBillets
 {
     Q_OBJECT

@@ -27,6 +27,8 @@ JDialogBillet::~JDialogBillet()
 void JDialogBillet::setEmailClient(const QString& email)
 {
     ui->emailDuClientLineEdit->setText(email);
+    // setText() leaves the cursor at the end, which scrolls a long address off its first letters.
+    ui->emailDuClientLineEdit->setCursorPosition(0);
 }
 
 void JDialogBillet::setDetails(const QString& details)

@@ -88,9 +88,15 @@ void tst_JDialogBillet::champsDeLaCommande()
     // Bigger than the form's maximum: shown whole.
     QCOMPARE(champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text(), QStringLiteral("1234,50 €"));
 
-    dialogue.setEmailClient(QStringLiteral("zoe@dupre.example"));
+    dialogue.show();
+    // Longer than the field: it reads from its first letter.
+    const QString email = QStringLiteral("aurelie-charlotte.saint-martin-de-la-roche@orange.example");
+    dialogue.setEmailClient(email);
     dialogue.setDetails(QStringLiteral("Caddie payé / actif"));
-    QCOMPARE(champ<QLineEdit>(&dialogue, "emailDuClientLineEdit")->text(), QStringLiteral("zoe@dupre.example"));
+    auto* champEmail = champ<QLineEdit>(&dialogue, "emailDuClientLineEdit");
+    QCOMPARE(champEmail->text(), email);
+    QVERIFY(champEmail->fontMetrics().horizontalAdvance(email) > champEmail->width());
+    QCOMPARE(champEmail->cursorPosition(), 0);
     QCOMPARE(champ<QLineEdit>(&dialogue, "dTailsLineEdit")->text(), QStringLiteral("Caddie payé / actif"));
 
     // Three lines in the order of the text.
