@@ -238,21 +238,26 @@ void JQuenby::_remplisRecapitulatif(const JCaddie& caddie, double& sommeReduite,
 
 void JQuenby::_ajouteDetails(const JCaddie& caddie)
 {
-    QStringList parcs;
+    QString parcs;
     unsigned int adultes = 0;
     unsigned int enfants = 0;
     unsigned int enfants3 = 0;
     int formules = 0;
+    bool premier = true;
     for (const QSharedPointer<JBillet>& billet : caddie.billets) {
-        if (!parcs.contains(billet->parc))
-            parcs.append(billet->parc);
+        // A park already named in the text, even as part of another name, is not repeated.
+        if (premier)
+            parcs = billet->parc;
+        else if (!parcs.contains(billet->parc))
+            parcs += QLatin1Char('/') + billet->parc;
+        premier = false;
         adultes += billet->nbrAdulte;
         enfants += billet->nbrEnfant;
         enfants3 += billet->nbrEnfant3;
         formules += billet->formules.size();
     }
     _ecritRow({QLocale::system().toString(caddie.dateCreation, QStringLiteral("dd MMM yyyy")),
-               parcs.join(QLatin1Char('/')), caddie.idCommande, QString::number(adultes), QString::number(enfants),
+               parcs, caddie.idCommande, QString::number(adultes), QString::number(enfants),
                QString::number(enfants3), QString::number(formules), montant(caddie.prix) + QStringLiteral(" €")});
 }
 

@@ -249,15 +249,19 @@ void tst_JQuenby::details()
     adultes.formules = {{"f1", "Goûter", 3, 1.5, "reduit"}};
     const Ligne enfant{"COMBI", "combi", 0, 1, 0, 0, 20, 0};
     const Ligne bebe{"VOVEZUVOR", "soiree", 0, 0, 1, 0, 0, 0};
+    // A park key found inside the text already, here an empty one, adds nothing.
+    const Ligne sansParc{"", "journee", 1, 0, 0, 0, 0, 0};
     Sonde facture(7, 19.6);
-    facture.ajoute({{{adultes, bebe, enfant}, 2550}, {{}, 1200, QStringLiteral("a:0:{}")}}, QDate(2013, 3, 1));
+    facture.ajoute({{{adultes, bebe, enfant}, 2550}, {{}, 1200, QStringLiteral("a:0:{}")}, {{bebe, sansParc}, 500}},
+                   QDate(2013, 3, 1));
     facture.calcule();
 
     const QString date = QLocale::system().toString(QDate(2013, 3, 1), QStringLiteral("dd MMM yyyy"));
     QCOMPARE(OutilsFacture::tables(facture.html()).value(1),
              (Table{EnteteDetails,
                     {date, "VOVEZUVOR/COMBI", "CMD-1", "2", "1", "1", "1", "25.50 €"},
-                    {date, "", "CMD-2", "0", "0", "0", "0", "12.00 €"}}));
+                    {date, "", "CMD-2", "0", "0", "0", "0", "12.00 €"},
+                    {date, "VOVEZUVOR", "CMD-3", "1", "0", "1", "0", "5.00 €"}}));
 }
 
 void tst_JQuenby::documentEnTete()
