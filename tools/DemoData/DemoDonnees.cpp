@@ -1,5 +1,6 @@
 #include "DemoDonnees.h"
 
+#include "DemoEmails.h"
 #include "DemoOutils.h"
 
 #include <QDate>
@@ -148,5 +149,6 @@ bool DemoDonnees::ecrire(const QString& dossier, int lignes, QString* erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/vuvadoz.xml")), baseCe(lignes), erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/paiement_jolvo.xml")), baseBilletsWeb(lignes), erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/redazudedevur.xml")), baseBilletsCe(lignes, lignes), erreur)
+        && DemoEmails::ecrire(dossier, erreur)
         && ecrireFichier(d.filePath(QStringLiteral("utilisateurs.txt")), utilisateurs(), erreur);
 }

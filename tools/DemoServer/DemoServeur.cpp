@@ -1,5 +1,7 @@
 #include "DemoServeur.h"
 
+#include "DemoServeurEmails.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -25,6 +27,7 @@ DemoServeur::DemoServeur(const QString& dossierDonnees, const QString& robot, co
     m_http.route("/qt/version", FakeHttpServer::Reponse::texte(JOLVO_VERSION));
     m_http.routePrefixe(PrefixeAcces, [this](const FakeHttpServer::Requete& r) { return _acces(r); });
     m_http.routePrefixe(PrefixeBases, [this](const FakeHttpServer::Requete& r) { return _base(r); });
+    DemoServeurEmails::installer(m_http, m_dossier, m_robot, m_motDePasse);
 }
 
 bool DemoServeur::demarrer(quint16 port, QString* erreur)

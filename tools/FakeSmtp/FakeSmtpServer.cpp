@@ -35,9 +35,9 @@ FakeSmtpServer::~FakeSmtpServer()
     }
 }
 
-bool FakeSmtpServer::ecouter()
+bool FakeSmtpServer::ecouter(quint16 port)
 {
-    return m_serveur->listen(QHostAddress::LocalHost, 0);
+    return m_serveur->listen(QHostAddress::LocalHost, port);
 }
 
 quint16 FakeSmtpServer::port() const

@@ -34,7 +34,8 @@ public:
     explicit FakeSmtpServer(QObject* parent = nullptr);
     ~FakeSmtpServer() override;
 
-    bool ecouter();
+    // Listens on 127.0.0.1; port 0 picks a free one.
+    bool ecouter(quint16 port = 0);
     quint16 port() const;
 
     // The next connection without a transcript follows this one.

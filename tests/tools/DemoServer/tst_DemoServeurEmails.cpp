@@ -1,0 +1,130 @@
+#include "DemoDonnees.h"
+#include "DemoEmails.h"
+#include "DemoServeur.h"
+#include "H_ThreadTelechargeur.h"
+#include "H_Uploadeur.h"
+#include "JCsvItemModel.h"
+#include "JItem.h"
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QtTest>
+
+// The demo server's e-mail routes, used through the e-mail module's own client classes.
+class tst_DemoServeurEmails : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void listesDeContacts();
+    void images();
+    void refus_data();
+    void refus();
+    void envoiDImage();
+
+private:
+    // Body of a GET, empty when it failed.
+    QByteArray get(const QString& chemin, bool* reussi = nullptr);
+
+    TestSupport::Environnement env;
+    QTemporaryDir donnees;
+    QScopedPointer<DemoServeur> serveur;
+};
+
+void tst_DemoServeurEmails::initTestCase()
+{
+    QVERIFY(DemoDonnees::ecrire(donnees.path(), 5));
+    serveur.reset(new DemoServeur(donnees.path(), QStringLiteral("qt_robot"), QStringLiteral("secret")));
+    QVERIFY(serveur->demarrer(0));
+    env.definirHote(serveur->http().hote());
+    env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("secret"));
+}
+
+QByteArray tst_DemoServeurEmails::get(const QString& chemin, bool* reussi)
+{
+    H_ThreadTelechargeur telechargeur;
+    const QByteArray corps = telechargeur.resultat(serveur->http().url(chemin));
+    if (reussi)
+        *reussi = telechargeur.telechargementReussi();
+    return telechargeur.telechargementReussi() ? corps : QByteArray();
+}
+
+void tst_DemoServeurEmails::listesDeContacts()
+{
+    const QStringList noms = QString::fromUtf8(get(QStringLiteral("/qt/liste-csv"))).split(',');
+    QStringList attendus = DemoEmails::listes();
+    attendus.sort();
+    QCOMPARE(noms, attendus);
+
+    // Fetched with the programs' account and read by the contact model.
+    JCsvItemModel modele(noms);
+    QSignalSpy erreurs(&modele, &JAbstractItemModel::onMessageErreur);
+    modele.initialise();
+    QCOMPARE(TestSupport::textes(erreurs), QStringList());
+    QCOMPARE(modele.rowCount(), noms.size());
+    for (JItem* liste : modele.racine()->enfants) {
+        QVERIFY(!liste->enfants.isEmpty());
+        for (JItem* contact : liste->enfants) {
+            const QString adresse = contact->colonnes.value(1).toString();
+            QVERIFY2(adresse.endsWith(QLatin1String(".example")) && !contact->colonnes.value(0).toString().isEmpty(),
+                     qPrintable(adresse));
+        }
+    }
+}
+
+void tst_DemoServeurEmails::images()
+{
+    const QStringList noms = QString::fromUtf8(get(QStringLiteral("/qt/liste-image-email"))).split(',');
+    QStringList attendus = DemoEmails::images();
+    attendus.sort();
+    QCOMPARE(noms, attendus);
+    for (const QString& nom : noms) {
+        // Public, like the images of a sent e-mail.
+        const QImage image = QImage::fromData(get(QStringLiteral("/img/email/") + nom));
+        QVERIFY2(!image.isNull(), qPrintable(nom));
+    }
+}
+
+void tst_DemoServeurEmails::refus_data()
+{
+    QTest::addColumn<QString>("chemin");
+    QTest::newRow("liste absente") << "/csv/absente.csv";
+    QTest::newRow("liste hors du dossier") << "/csv/..%2Futilisateurs.txt";
+    QTest::newRow("image hors du dossier") << "/img/email/..%2F..%2Futilisateurs.txt";
+    QTest::newRow("fichier caché") << "/img/email/.cache";
+    QTest::newRow("autre liste de noms") << "/qt/liste-csv-bis";
+}
+
+void tst_DemoServeurEmails::refus()
+{
+    QFETCH(QString, chemin);
+    bool reussi = true;
+    get(chemin, &reussi);
+    QVERIFY(!reussi);
+}
+
+void tst_DemoServeurEmails::envoiDImage()
+{
+    QTemporaryDir local;
+    const QString chemin = local.filePath(QStringLiteral("photo été.png"));
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(chemin, "PNG"));
+
+    // The program sends its full local path as the file name: the image is kept under its name.
+    H_Uploadeur uploadeur;
+    QSignalSpy reponses(&uploadeur, &H_Uploadeur::onMessage);
+    uploadeur.uploaderSynchrone(serveur->http().url(QStringLiteral("/qt/post-image-email")), chemin);
+    QCOMPARE(TestSupport::textes(reponses), QStringList{"Image enregistrée : photo été.png"});
+    QVERIFY(QString::fromUtf8(get(QStringLiteral("/qt/liste-image-email"))).split(',').contains("photo été.png"));
+    QCOMPARE(QImage::fromData(get(QStringLiteral("/img/email/photo été.png"))).pixelColor(0, 0), QColor(Qt::red));
+
+    // A file name that would leave the folder is refused.
+    QVERIFY(QFile::copy(chemin, local.filePath(QStringLiteral("..png"))));
+    reponses.clear();
+    uploadeur.uploaderSynchrone(serveur->http().url(QStringLiteral("/qt/post-image-email")), local.filePath(QStringLiteral("..png")));
+    QCOMPARE(TestSupport::textes(reponses), QStringList{"Envoi d'image invalide"});
+}
+
+QTEST_MAIN(tst_DemoServeurEmails)
+#include "tst_DemoServeurEmails.moc"

@@ -1,0 +1,24 @@
+#ifndef DEMOSERVEUREMAILS_H
+#define DEMOSERVEUREMAILS_H
+
+#include <QString>
+
+class FakeHttpServer;
+
+// The demo server's routes for the e-mail module, on the data folder's csv/ and img/email/:
+//   GET  /qt/liste-csv          the lists' names, comma-separated
+//   GET  /csv/<list>            one list, behind the programs' account
+//   GET  /qt/liste-image-email  the images' names, comma-separated
+//   GET  /img/email/<image>     one image, public like the images of a sent e-mail
+//   POST /qt/post-image-email   one multipart "upload" field, kept under the base name of its
+//                               file name (the program sends its full local path)
+namespace DemoServeurEmails {
+
+void installer(FakeHttpServer& http, const QString& dossier, const QString& robot, const QString& motDePasse);
+
+// A name that can only stand for a file inside its folder.
+bool nomValide(const QString& nom);
+
+} // namespace DemoServeurEmails
+
+#endif // DEMOSERVEUREMAILS_H
