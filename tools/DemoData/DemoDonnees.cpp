@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 
 using namespace DemoOutils;
@@ -46,16 +45,6 @@ QString telephone(Alea& a)
     for (int i = 0; i < 4; ++i)
         t += QStringLiteral(" %1").arg(a.entre(100), 2, 10, QLatin1Char('0'));
     return t;
-}
-
-bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur)
-{
-    QSaveFile f(chemin);
-    if (f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size() && f.commit())
-        return true;
-    if (erreur)
-        *erreur = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString());
-    return false;
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 namespace DemoEmails {
 
@@ -44,16 +43,6 @@ const QList<Image>& dessins()
         {"promotion.png", qRgb(0x1F, 0x5F, 0xBF), qRgb(0x9F, 0xD8, 0xFF)},
     };
     return l;
-}
-
-bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur)
-{
-    QSaveFile f(chemin);
-    if (f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size() && f.commit())
-        return true;
-    if (erreur)
-        *erreur = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString());
-    return false;
 }
 
 } // namespace
@@ -137,11 +126,11 @@ bool ecrire(const QString& dossier, QString* erreur)
         }
     }
     for (const QString& nom : listes()) {
-        if (!ecrireFichier(d.filePath(QStringLiteral("csv/") + nom), liste(nom), erreur))
+        if (!DemoOutils::ecrireFichier(d.filePath(QStringLiteral("csv/") + nom), liste(nom), erreur))
             return false;
     }
     for (const QString& nom : images()) {
-        if (!ecrireFichier(d.filePath(QStringLiteral("img/email/") + nom), image(nom), erreur))
+        if (!DemoOutils::ecrireFichier(d.filePath(QStringLiteral("img/email/") + nom), image(nom), erreur))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "DemoOutils.h"
 
+#include <QSaveFile>
+
 namespace DemoOutils {
 
 const QStringList& prenoms(bool femme)
@@ -44,6 +46,16 @@ QString email(Alea& a, const QString& prenom, const QString& nom)
     if (a.une(4))
         local += QString::number(10 + a.entre(90));
     return local + '@' + a.choix(domaines);
+}
+
+bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur)
+{
+    QSaveFile f(chemin);
+    if (f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size() && f.commit())
+        return true;
+    if (erreur)
+        *erreur = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString());
+    return false;
 }
 
 } // namespace DemoOutils

@@ -37,6 +37,9 @@ const QStringList& noms();
 QString partieAdresse(const QString& texte);
 QString email(Alea& a, const QString& prenom, const QString& nom);
 
+// Writes a whole file or nothing. False with a French message on failure.
+bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur = nullptr);
+
 // A server base: one "donnee" element per row, one child element per cell.
 class Base
 {
