@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -185,6 +186,9 @@ FakeHttpServer::Reponse liste(const QByteArray& contenu)
 
 void tst_MainWindow_Lormet::initTestCase()
 {
+    // The file and colour dialogs keep their state in the user's settings: not the real user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
     // The module library reads the configuration once: all of it is set before any window.
     QVERIFY(serveur.ecouter());
     QVERIFY(relais.ecouter());
