@@ -70,6 +70,7 @@ private slots:
     void imageDisqueRefusee_data();
     void imageDisqueRefusee();
     void imageSupprimeeEnvoyeeQuandMeme();
+    void imageServeur_data();
     void imageServeur();
     void lanceur();
     void programmeSeul();
@@ -203,7 +204,7 @@ void tst_MainWindow_Lormet::initTestCase()
     serveur.route("/csv/seul.csv", liste(Seul));
     serveur.route("/img/email/bleue.png", FakeHttpServer::Reponse::texte(png(Qt::blue)));
     serveur.route("/img/email/rouge.png", FakeHttpServer::Reponse::texte(png(Qt::red)));
-    serveur.route("/qt/liste-image-email", FakeHttpServer::Reponse::texte("bleue.png,rouge.png"));
+    serveur.route("/img/email/a%22b.png", FakeHttpServer::Reponse::texte(png(Qt::cyan)));
     serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Image enregistrée"), "POST");
     QDir().mkpath(env.chemin(QStringLiteral("source")));
 }
@@ -908,32 +909,55 @@ void tst_MainWindow_Lormet::imageSupprimeeEnvoyeeQuandMeme()
     QCOMPARE(uploads(), QStringList{dossierLocal() + "verte.png"});
 }
 
+void tst_MainWindow_Lormet::imageServeur_data()
+{
+    QTest::addColumn<QByteArray>("liste"); // the server's answer
+    QTest::addColumn<QStringList>("vues");
+    QTest::addColumn<int>("choix");
+    QTest::newRow("la seconde de deux") << QByteArray("bleue.png,rouge.png") << QStringList{"bleue.png", "rouge.png"}
+                                        << 1;
+    // The name stays whole inside the image's attribute.
+    QTest::newRow("guillemet dans le nom") << QByteArray("a\"b.png") << QStringList{"a\"b.png"} << 0;
+}
+
 void tst_MainWindow_Lormet::imageServeur()
 {
+    QFETCH(QByteArray, liste);
+    QFETCH(QStringList, vues);
+    QFETCH(int, choix);
+    serveur.route("/qt/liste-image-email", FakeHttpServer::Reponse::texte(liste));
     ouvrir();
     QAction* action = w<QToolButton>("toolButtonImage")->menu()->actions().value(0);
     QCOMPARE(action->text(), QStringLiteral("Image serveur"));
-    QStringList vues;
-    TestSupport::surDialogue("JDialogImageServeur", [&vues](QWidget* d) {
+    QStringList montrees;
+    TestSupport::surDialogue("JDialogImageServeur", [&montrees, &vues, choix](QWidget* d) {
         // Once the row is loaded and the dialog runs.
-        const bool charge = QTest::qWaitFor([d]() {
+        const bool charge = QTest::qWaitFor([d, &vues]() {
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (t->inherits("QProgressDialog"))
                     return false;
-            return d->findChildren<QCheckBox*>().size() == 2;
+            return d->findChildren<QCheckBox*>().size() == vues.size();
         }, 10000);
         if (!charge)
             qWarning("images not loaded");
         const QList<QCheckBox*> cases = d->findChildren<QCheckBox*>();
         for (QCheckBox* c : cases)
-            vues << c->text();
-        cases.value(1)->click();
+            montrees << c->text();
+        cases.value(choix)->click();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     action->trigger();
-    QCOMPARE(vues, (QStringList{"bleue.png", "rouge.png"}));
-    QVERIFY(QFileInfo::exists(dossierLocal() + "bleue.png"));
-    QVERIFY(editeur()->toHtml().contains("<img src=\"" + dossierLocal() + "rouge.png\" width=\"500\""));
+    QCOMPARE(montrees, vues);
+    for (const QString& vue : vues)
+        QVERIFY(QFileInfo::exists(dossierLocal() + vue));
+    QStringList images;
+    for (QTextBlock b = editeur()->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            if (f.fragment().charFormat().isImageFormat())
+                images << f.fragment().charFormat().toImageFormat().name();
+        }
+    }
+    QCOMPARE(images, QStringList{dossierLocal() + vues.at(choix)});
 
     // A server image is not uploaded again.
     TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
