@@ -482,10 +482,16 @@ bool Smtp::_attend(const std::function<bool()>& fini)
     while (!fini()) {
         QEventLoop boucle;
         m_boucle = &boucle;
-        boucle.exec();
+        const int code = boucle.exec();
         if (!garde)
             return false;
         m_boucle = nullptr;
+        // Once the application is quitting every new loop returns at once (with -1):
+        // waiting on would spin for ever, so the send is given up.
+        if (code < 0) {
+            m_envoiEnCours = false;
+            return false;
+        }
     }
     return true;
 }

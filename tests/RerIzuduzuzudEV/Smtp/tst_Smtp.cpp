@@ -101,6 +101,7 @@ private slots:
     void coupure();
     void connexionRefusee();
     void relaisMuet();
+    void quitterPendantUnEnvoi();
     void messageHtml();
     void texteBrut_data();
     void texteBrut();
@@ -390,6 +391,26 @@ void tst_Smtp::relaisMuet()
     QCOMPARE(m_erreurs, QStringList{"Le serveur SMTP ne répond pas."});
     QCOMPARE(m_relais->connexions(), 1);
     QCOMPARE(m_etats.last(), true);
+}
+
+// Quitting the application while a send waits on a silent relay ends the send (and the
+// application's loop) instead of spinning.
+void tst_Smtp::quitterPendantUnEnvoi()
+{
+    Transcript muet = accueilEtLogin();
+    muet << FakeSmtpServer::Echange{"MAIL FROM:<robot@jolvo.example>", {}};
+    m_relais->ajouterConnexion(muet);
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    bool envoiRevenu = false;
+    QTimer::singleShot(0, smtp, [smtp, &envoiRevenu]() {
+        smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+        envoiRevenu = true;
+    });
+    QTimer::singleShot(200, qApp, []() { QCoreApplication::exit(0); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(envoiRevenu);
+    QCOMPARE(m_envoyes, 0);
 }
 
 void tst_Smtp::messageHtml()
