@@ -39,10 +39,6 @@ public:
     // window, closed, has been deleted.
     static int executeSeule(MainWindow_Lormet* fenetre);
 
-public slots:
-    void previsuEmail();
-    void Lormets();
-
 private slots:
     void _initialise();
     void _statusServeur(QString texte);
@@ -74,6 +70,10 @@ private slots:
     void _colorChanged(QColor couleur);
     void _alignmentChanged(Qt::Alignment alignement);
     void _uploadFichierEmail(QString chemin);
+
+public slots:
+    void previsuEmail();
+    void Lormets();
 
 protected:
     bool event(QEvent* event) override;
