@@ -930,22 +930,23 @@ void tst_MainWindow_Lormet::imageServeur()
     QAction* action = w<QToolButton>("toolButtonImage")->menu()->actions().value(0);
     QCOMPARE(action->text(), QStringLiteral("Image serveur"));
     QStringList montrees;
-    TestSupport::surDialogue("JDialogImageServeur", [&montrees, &vues, choix](QWidget* d) {
-        // Once the row is loaded and the dialog runs.
-        const bool charge = QTest::qWaitFor([d, &vues]() {
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (t->inherits("QProgressDialog"))
-                    return false;
-            return d->findChildren<QCheckBox*>().size() == vues.size();
-        }, 10000);
-        if (!charge)
-            qWarning("images not loaded");
+    std::function<void(QWidget*)> choisir = [&](QWidget* d) {
+        // The dialog shows before its row loads: waiting here would hold up the loading
+        // below, so come back once the row is complete and the dialog runs.
+        bool charge = d->findChildren<QCheckBox*>().size() == vues.size();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            charge = charge && !t->inherits("QProgressDialog");
+        if (!charge) {
+            TestSupport::surDialogue("JDialogImageServeur", choisir);
+            return;
+        }
         const QList<QCheckBox*> cases = d->findChildren<QCheckBox*>();
         for (QCheckBox* c : cases)
             montrees << c->text();
         cases.value(choix)->click();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    };
+    TestSupport::surDialogue("JDialogImageServeur", choisir);
     action->trigger();
     QCOMPARE(montrees, vues);
     for (const QString& vue : vues)
