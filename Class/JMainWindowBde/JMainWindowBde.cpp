@@ -39,16 +39,7 @@ JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
     labelMessage = new QLabel(QStringLiteral("initialisation en cours ..."));
 
     barreProgression = new QProgressBar;
-    barreProgression->hide();
-    barreProgression->setTextVisible(true);
-    barreProgression->setAlignment(Qt::AlignCenter);
-    barreProgression->setStyleSheet(QStringLiteral(
-        "QProgressBar{border:1px solid black;padding:1px;border-radius:4px;background:QLinearGradient( x1: 0, "
-        "y1: 0, x2: 1, y2: 0, stop:0 #eee, stop:0.5 #ddd, stop:1 #eee);color:white;height:14px;}"
-        "QProgressBar::chunk{background:QLinearGradient( x1: 0, y1: 0, x2: 1, y2: 0,stop: 0 #46a,stop: 0.5 "
-        "#78d,stop: 1 #A2B3D4);border-radius:3px;border:1px solid black;}"));
-    barreProgression->setRange(0, 100);
-    barreProgression->setValue(0);
+    preparerBarreProgression(barreProgression);
 
     connect(this, &JMainWindowBde::onProgressionParse, this, &JMainWindowBde::_progressionParse);
     connect(this, &JMainWindowBde::onMessage, this, &JMainWindowBde::_message);

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 class QCloseEvent;
+class QProgressBar;
 
 // Base of every module window. A close request is refused and reported with
 // prog_close(): the window's owner tears it down with deferred deletion.
@@ -18,6 +19,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+    // The house look of a module's progress bar: hidden, 0 to 100, text centred.
+    static void preparerBarreProgression(QProgressBar* barre);
 };
 
 #endif // MAINWINDOWMODULE_H

@@ -87,16 +87,7 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     // Texts from relays and servers are shown as they are, never as markup.
     m_message->setTextFormat(Qt::PlainText);
     m_statusServeur->setTextFormat(Qt::PlainText);
-    m_progression->hide();
-    m_progression->setTextVisible(true);
-    m_progression->setAlignment(Qt::AlignCenter);
-    m_progression->setStyleSheet(QStringLiteral(
-        "QProgressBar{border:1px solid black;padding:1px;border-radius:4px;background:QLinearGradient( x1: 0, "
-        "y1: 0, x2: 1, y2: 0, stop:0 #eee, stop:0.5 #ddd, stop:1 #eee);color:white;height:14px;}"
-        "QProgressBar::chunk{background:QLinearGradient( x1: 0, y1: 0, x2: 1, y2: 0,stop: 0 #46a,stop: 0.5 "
-        "#78d,stop: 1 #A2B3D4);border-radius:3px;border:1px solid black;}"));
-    m_progression->setRange(0, 100);
-    m_progression->setValue(0);
+    preparerBarreProgression(m_progression);
     statusBar()->addPermanentWidget(m_message, 1);
     statusBar()->addPermanentWidget(m_statusServeur, 0);
     statusBar()->addPermanentWidget(m_progression, 0);
