@@ -1,11 +1,19 @@
 #include "MainWindowModule.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QProgressBar>
 
 MainWindowModule::MainWindowModule(QWidget* parent)
     : QMainWindow(parent)
 {
+}
+
+int MainWindowModule::executeSeule(MainWindowModule& fenetre)
+{
+    connect(&fenetre, &MainWindowModule::prog_close, qApp, &QCoreApplication::quit);
+    fenetre.show();
+    return QApplication::exec();
 }
 
 void MainWindowModule::closeEvent(QCloseEvent* event)

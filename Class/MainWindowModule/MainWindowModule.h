@@ -14,6 +14,11 @@ class MainWindowModule : public QMainWindow
 public:
     explicit MainWindowModule(QWidget* parent = nullptr);
 
+    // A module's stand-alone program: shows the window and runs the event loop until the
+    // window is closed. With no launcher to act on prog_close(), the window would refuse
+    // every close, so here prog_close() quits.
+    static int executeSeule(MainWindowModule& fenetre);
+
 signals:
     void prog_close();
 

@@ -6,5 +6,5 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     MainWindow_Dravik fenetre(nullptr);
-    return JFenetreBillets::executeSeule(fenetre);
+    return MainWindowModule::executeSeule(fenetre);
 }

@@ -118,9 +118,3 @@ quint32 JFenetreBillets::_entier(int ligne, int colonne, bool* ok) const
     return proxy->index(ligne, colonne).data().toUInt(ok);
 }
 
-int JFenetreBillets::executeSeule(MainWindowModule& fenetre)
-{
-    connect(&fenetre, &MainWindowModule::prog_close, qApp, &QCoreApplication::quit);
-    fenetre.show();
-    return QApplication::exec();
-}

@@ -47,10 +47,6 @@ public:
         QAction* selectionDates;
     };
 
-    // Shows the window and runs the event loop until the window is closed: with no
-    // launcher to act on prog_close(), the window would refuse every close.
-    static int executeSeule(MainWindowModule& fenetre);
-
 public slots:
     void rechercher();
     void filtreDates();

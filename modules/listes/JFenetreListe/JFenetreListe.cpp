@@ -44,9 +44,3 @@ void JFenetreListe::rechercher()
     rechercheModel(colonne, valeur);
 }
 
-int JFenetreListe::executeSeule(MainWindowModule& fenetre)
-{
-    connect(&fenetre, &MainWindowModule::prog_close, qApp, &QCoreApplication::quit);
-    fenetre.show();
-    return QApplication::exec();
-}

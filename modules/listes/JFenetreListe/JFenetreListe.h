@@ -41,9 +41,6 @@ public:
         Fenetre fenetre(nullptr);
         return executeSeule(fenetre);
     }
-    // Shows the window and runs the event loop until the window is closed: with no
-    // launcher to act on prog_close(), the window would refuse every close.
-    static int executeSeule(MainWindowModule& fenetre);
 
 public slots:
     void rechercher();

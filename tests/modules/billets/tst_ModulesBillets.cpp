@@ -527,7 +527,7 @@ void tst_ModulesBillets::programmeSeul()
     garde.setSingleShot(true);
     connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     garde.start(20000);
-    QCOMPARE(JFenetreBillets::executeSeule(*fenetre), 0);
+    QCOMPARE(MainWindowModule::executeSeule(*fenetre), 0);
 }
 
 QTEST_MAIN(tst_ModulesBillets)

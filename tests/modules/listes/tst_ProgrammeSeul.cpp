@@ -52,7 +52,7 @@ void tst_ProgrammeSeul::fermetureQuitte()
     garde.setSingleShot(true);
     connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     garde.start(20000);
-    QCOMPARE(JFenetreListe::executeSeule(*fenetre), 0);
+    QCOMPARE(MainWindowModule::executeSeule(*fenetre), 0);
 }
 
 QTEST_MAIN(tst_ProgrammeSeul)
