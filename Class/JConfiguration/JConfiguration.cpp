@@ -118,13 +118,6 @@ void JConfiguration::recharger()
     lire();
 }
 
-void JConfiguration::definir(const QString& cle, const QVariant& valeur)
-{
-    if (!etat().lu)
-        lire();
-    etat().valeurs.insert(cle, valeur);
-}
-
 QVariant JConfiguration::valeur(const QString& cle)
 {
     if (!etat().lu)

@@ -53,9 +53,6 @@ public:
     // Reads the file again; for tests that point $JOLVO_CONFIG elsewhere.
     static void recharger();
 
-    // Sets a value in memory only, until the next recharger(); for tests.
-    static void definir(const QString& cle, const QVariant& valeur);
-
 private:
     JConfiguration() = delete;
 };

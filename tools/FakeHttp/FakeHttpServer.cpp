@@ -122,11 +122,6 @@ void FakeHttpServer::routePrefixe(const QByteArray& prefixe, const Gestionnaire&
     m_routes.append(r);
 }
 
-void FakeHttpServer::retirerRoutes()
-{
-    m_routes.clear();
-}
-
 int FakeHttpServer::nombreRequetes(const QByteArray& cheminBrut) const
 {
     if (cheminBrut.isEmpty())

@@ -72,7 +72,6 @@ public:
     void route(const QByteArray& chemin, const Reponse& reponse, const QByteArray& methode = "GET");
     void routePrefixe(const QByteArray& prefixe, const Gestionnaire& gestionnaire,
                       const QByteArray& methode = "GET");
-    void retirerRoutes();
 
     QList<Requete> requetes() const { return m_requetes; }
     int nombreRequetes(const QByteArray& cheminBrut = QByteArray()) const;
