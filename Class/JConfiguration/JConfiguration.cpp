@@ -25,6 +25,13 @@ const char* const JConfiguration::EntrepriseSite = "entreprise/site";
 const char* const JConfiguration::EntrepriseImmatriculation = "entreprise/immatriculation";
 const char* const JConfiguration::EntrepriseTelephone = "entreprise/telephone";
 const char* const JConfiguration::EntrepriseFax = "entreprise/fax";
+const char* const JConfiguration::ParcsStyles = "parcs/styles";
+const char* const JConfiguration::ParcsJolvoSite = "parcs/jolvo/site";
+const char* const JConfiguration::ParcsJolvoContact = "parcs/jolvo/contact";
+const char* const JConfiguration::ParcsPlumeSite = "parcs/plume/site";
+const char* const JConfiguration::ParcsPlumeContact = "parcs/plume/contact";
+const char* const JConfiguration::ParcsTindalSite = "parcs/tindal/site";
+const char* const JConfiguration::ParcsTindalContact = "parcs/tindal/contact";
 const char* const JConfiguration::PlateformePing = "plateforme/ping";
 const char* const JConfiguration::PlateformeDossierProgramme = "plateforme/dossierProgramme";
 
@@ -69,6 +76,13 @@ const QList<Defaut>& defauts()
          QStringLiteral("SAS au capital de 10 000 € - RCS Exempleville 000 000 000")},
         {JConfiguration::EntrepriseTelephone, QStringLiteral("00 00 00 00 00")},
         {JConfiguration::EntrepriseFax, QStringLiteral("00 00 00 00 01")},
+        {JConfiguration::ParcsStyles, QStringLiteral("http://static.jolvo.example")},
+        {JConfiguration::ParcsJolvoSite, QStringLiteral("http://www.jolvo-parc.example")},
+        {JConfiguration::ParcsJolvoContact, QStringLiteral("contact@jolvo-parc.example")},
+        {JConfiguration::ParcsPlumeSite, QStringLiteral("http://www.plume-aventures.example")},
+        {JConfiguration::ParcsPlumeContact, QStringLiteral("contact@plume-aventures.example")},
+        {JConfiguration::ParcsTindalSite, QStringLiteral("http://www.latindal.example")},
+        {JConfiguration::ParcsTindalContact, QStringLiteral("contact@latindal.example")},
         {JConfiguration::PlateformePing, QStringLiteral("ping")},
         {JConfiguration::PlateformeDossierProgramme, QString()},
     };

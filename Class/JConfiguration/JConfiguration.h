@@ -32,6 +32,14 @@ public:
     static const char* const EntrepriseImmatriculation; // "entreprise/immatriculation"
     static const char* const EntrepriseTelephone;       // "entreprise/telephone"
     static const char* const EntrepriseFax;             // "entreprise/fax"
+    // The parks' e-mail templates: base URLs without a trailing "/", and contact addresses.
+    static const char* const ParcsStyles;        // "parcs/styles": the parks' shared style server
+    static const char* const ParcsJolvoSite;     // "parcs/jolvo/site"
+    static const char* const ParcsJolvoContact;  // "parcs/jolvo/contact"
+    static const char* const ParcsPlumeSite;     // "parcs/plume/site"
+    static const char* const ParcsPlumeContact;  // "parcs/plume/contact"
+    static const char* const ParcsTindalSite;    // "parcs/tindal/site"
+    static const char* const ParcsTindalContact; // "parcs/tindal/contact"
     static const char* const PlateformePing;     // "plateforme/ping": program run to check the server
     static const char* const PlateformeDossierProgramme; // "plateforme/dossierProgramme": holds the update program
 

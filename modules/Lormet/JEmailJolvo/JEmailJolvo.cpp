@@ -1,6 +1,9 @@
 #include "JEmailJolvo.h"
 
+#include "JConfiguration.h"
+
 #include <QFile>
+#include <QUrl>
 
 static void chargeTemplates()
 {
@@ -10,6 +13,31 @@ static void chargeTemplates()
         return true;
     }();
     Q_UNUSED(charge)
+}
+
+// The parks' addresses, each in place of its marker "{<key>}"; they only ever stand inside
+// attributes.
+static void remplitParcs(QString& page)
+{
+    struct Marque
+    {
+        const char* cle;
+        bool url;
+    };
+    const Marque marques[] = {
+        {JConfiguration::ParcsStyles, true},        {JConfiguration::ParcsJolvoSite, true},
+        {JConfiguration::ParcsJolvoContact, false}, {JConfiguration::ParcsPlumeSite, true},
+        {JConfiguration::ParcsPlumeContact, false}, {JConfiguration::ParcsTindalSite, true},
+        {JConfiguration::ParcsTindalContact, false},
+    };
+    for (const Marque& m : marques) {
+        const QString cle = QString::fromLatin1(m.cle);
+        QString valeur = JConfiguration::texte(cle);
+        // The templates add "/css/...": a base written with its final "/" still works.
+        while (m.url && valeur.endsWith(QLatin1Char('/')))
+            valeur.chop(1);
+        page.replace(QLatin1Char('{') + cle + QLatin1Char('}'), valeur.toHtmlEscaped());
+    }
 }
 
 JEmailJolvo::JEmailJolvo(const QString& cheminTemplate, QObject* parent)
@@ -33,6 +61,9 @@ QString JEmailJolvo::genereEmail(const QString& objet, const QString& texte, con
     // UTF-8 up to the first NUL byte.
     QString page = QString::fromUtf8(fichier.readAll().constData());
 
+    // First: a subject or text that holds a marker is never filled.
+    remplitParcs(page);
+
     // The editor's alignments become the style sheets' classes; its zero margins go.
     QString corps = texte;
     corps.replace(QStringLiteral("align=\"center\""), QStringLiteral("class=\"tac\""));
@@ -49,4 +80,29 @@ QString JEmailJolvo::genereEmail(const QString& objet, const QString& texte, con
     page.replace(QStringLiteral("NOM"), nom.isEmpty() ? m_nomDefaut : nom.toHtmlEscaped());
     page.replace(QStringLiteral("EMAIL"), email.isEmpty() ? m_emailDefaut : email.toHtmlEscaped());
     return page;
+}
+
+QString JEmailJolvo::imagesVersServeur(const QString& html, const QString& dossierLocal,
+                                       const QString& dossierServeur)
+{
+    // The editor writes its attributes HTML-escaped.
+    const QString debut = QStringLiteral(" src=\"") + dossierLocal.toHtmlEscaped();
+    const QString serveur = QStringLiteral(" src=\"") + dossierServeur.toHtmlEscaped();
+    QString resultat;
+    int position = 0;
+    for (int i = html.indexOf(debut); i >= 0; i = html.indexOf(debut, position)) {
+        const int nom = i + debut.size();
+        const int fin = html.indexOf(QLatin1Char('"'), nom);
+        if (fin < 0)
+            break;
+        QString fichier = html.mid(nom, fin - nom);
+        fichier.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        resultat += html.midRef(position, i - position) + serveur
+            + QString::fromLatin1(QUrl::toPercentEncoding(fichier, "/"));
+        position = fin; // the closing quote stays
+    }
+    return resultat + html.midRef(position);
 }

@@ -503,7 +503,7 @@ QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& emai
     QString html = email_->genereEmail(ui->sujetLineEdit->text(), corps, nom, email);
     delete email_;
 
-    html.replace(QStringLiteral(" src=\"") + dossierImagesLocal(), QStringLiteral(" src=\"") + dossierImagesServeur());
+    html = JEmailJolvo::imagesVersServeur(html, dossierImagesLocal(), dossierImagesServeur());
 
     if (!m_aUploader.isEmpty()) {
         // Taken off the list first: a message built during an upload sends nothing twice.

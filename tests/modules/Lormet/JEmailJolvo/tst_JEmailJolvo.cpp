@@ -1,4 +1,5 @@
 #include "JEmailJolvo.h"
+#include "TestSupport.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -9,9 +10,13 @@ class tst_JEmailJolvo : public QObject
 private slots:
     void templates_data();
     void templates();
+    void parcs_data();
+    void parcs();
     void texteDuMessage_data();
     void texteDuMessage();
     void templateAbsent();
+    void imagesVersServeur_data();
+    void imagesVersServeur();
 };
 
 void tst_JEmailJolvo::templates_data()
@@ -47,6 +52,64 @@ void tst_JEmailJolvo::templates()
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
 }
 
+void tst_JEmailJolvo::parcs_data()
+{
+    QTest::addColumn<QString>("parc");
+    QTest::addColumn<QString>("styles"); // configured values; empty: the defaults
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("contact");
+    QTest::addColumn<QString>("stylesAttendus"); // as they must appear in the page
+    QTest::addColumn<QString>("siteAttendu");
+    QTest::addColumn<QString>("contactAttendu");
+    const QList<QStringList> defauts = {
+        {"jolvo", "http://www.jolvo-parc.example", "contact@jolvo-parc.example"},
+        {"plume", "http://www.plume-aventures.example", "contact@plume-aventures.example"},
+        {"tindal", "http://www.latindal.example", "contact@latindal.example"}};
+    for (const QStringList& d : defauts) {
+        QTest::addRow("%s, défauts", qPrintable(d[0]))
+            << d[0] << QString() << QString() << QString() << "http://static.jolvo.example" << d[1] << d[2];
+        // Values go into attributes: escaped, never able to close them.
+        QTest::addRow("%s, configurés", qPrintable(d[0]))
+            << d[0] << "http://127.0.0.1:8642/styles" << "http://parc.test/" + d[0] + "?a=\"1\"&b=<2>"
+            << "écrire+" + d[0] + "@parc.test" << "http://127.0.0.1:8642/styles"
+            << "http://parc.test/" + d[0] + "?a=&quot;1&quot;&amp;b=&lt;2&gt;" << "écrire+" + d[0] + "@parc.test";
+    }
+    QTest::newRow("barre finale écrite quand même")
+        << "plume" << "http://styles.test/" << "http://plume.test//" << "a@plume.test"
+        << "http://styles.test" << "http://plume.test" << "a@plume.test";
+}
+
+// Every address of the park comes from the configuration, in each place the template uses it.
+void tst_JEmailJolvo::parcs()
+{
+    QFETCH(QString, parc);
+    QFETCH(QString, styles);
+    QFETCH(QString, site);
+    QFETCH(QString, contact);
+    QFETCH(QString, stylesAttendus);
+    QFETCH(QString, siteAttendu);
+    QFETCH(QString, contactAttendu);
+    TestSupport::Environnement env;
+    if (!styles.isEmpty()) {
+        env.definir(QStringLiteral("parcs/styles"), styles);
+        env.definir("parcs/" + parc + "/site", site);
+        env.definir("parcs/" + parc + "/contact", contact);
+    }
+    const QString page = JEmailJolvo(":/html/" + parc).genereEmail("S", "T", "N", "E");
+    for (const QString& attendu :
+         {"<meta name=\"copyright\" content=\"" + contactAttendu + "\" />",
+          "href=\"" + stylesAttendus + "/css/site.css\"", "href=\"" + stylesAttendus + "/css/classe.css\"",
+          "href=\"" + siteAttendu + "/css/site.css\"", "href=\"" + siteAttendu + "/css/classe.css\"",
+          "<a href=\"" + siteAttendu + "/\" title=", "src=\"" + siteAttendu + "/img/layout/banniere_mail.png\"",
+          "src=\"" + siteAttendu + "/img/layout/pied_mail.png\""})
+        QVERIFY2(page.contains(attendu), qPrintable(attendu + "\n" + page));
+    QCOMPARE(page.count(siteAttendu), 5);
+    QVERIFY(!page.contains(QLatin1String("{parcs")));
+    // Nothing of the compiled-in addresses is left once they are configured.
+    if (!styles.isEmpty())
+        QVERIFY2(!page.contains(QLatin1String(".example")), qPrintable(page));
+}
+
 void tst_JEmailJolvo::texteDuMessage_data()
 {
     QTest::addColumn<QString>("objet");
@@ -63,6 +126,10 @@ void tst_JEmailJolvo::texteDuMessage_data()
         << "A" << "<p style=\"      color:#ff0000;\">x</p>";
     QTest::newRow("NOM du texte remplacé") << "S" << "<p>Bonjour NOM</p>" << "Anne" << "<p>Bonjour Anne</p>";
     QTest::newRow("OBJET du texte gardé") << "Promo" << "<p>OBJET</p>" << "Anne" << "<p>OBJET</p>";
+    // The parks' addresses are filled in before the user's texts go in.
+    QTest::newRow("marques des parcs gardées")
+        << "{parcs/plume/site}" << "<p>{parcs/styles} {parcs/plume/contact}</p>" << "A"
+        << "<p>{parcs/styles} {parcs/plume/contact}</p>";
     QTest::newRow("nom en texte, pas en balises")
         << "S" << "<p>Cher NOM</p>" << "Dupont & Fils <b>" << "<p>Cher Dupont &amp; Fils &lt;b&gt;</p>";
 }
@@ -81,6 +148,36 @@ void tst_JEmailJolvo::texteDuMessage()
 void tst_JEmailJolvo::templateAbsent()
 {
     QCOMPARE(JEmailJolvo(QStringLiteral(":/html/absent")).genereEmail("S", "T", "N", "E"), QString());
+}
+
+void tst_JEmailJolvo::imagesVersServeur_data()
+{
+    QTest::addColumn<QString>("dossierLocal");
+    QTest::addColumn<QString>("html"); // as the editor writes it
+    QTest::addColumn<QString>("attendu");
+    const QString local = QStringLiteral("/d/img/email/");
+    const QString serveur = QStringLiteral("<img src=\"http://h:81/img/email/");
+    QTest::newRow("espace et accent") << local << "<img src=\"/d/img/email/jaune été.png\" width=\"500\" />"
+                                      << serveur + "jaune%20%C3%A9t%C3%A9.png\" width=\"500\" />";
+    QTest::newRow("caractères échappés par l'éditeur")
+        << local << "<img src=\"/d/img/email/a&amp;b&quot;c&lt;.png\" />" << serveur + "a%26b%22c%3C.png\" />";
+    QTest::newRow("caractères spéciaux des URL")
+        << local << "<img src=\"/d/img/email/100%#1?.png\" />" << serveur + "100%25%231%3F.png\" />";
+    QTest::newRow("deux images") << local << "<img src=\"/d/img/email/a b.png\" /><img src=\"/d/img/email/c.png\" />"
+                                 << serveur + "a%20b.png\" />" + serveur + "c.png\" />";
+    QTest::newRow("dossier local à échapper")
+        << "/d/a & b/img/email/" << "<img src=\"/d/a &amp; b/img/email/x.png\" />" << serveur + "x.png\" />";
+    QTest::newRow("autres images gardées")
+        << local << "<img src=\"/ailleurs/x y.png\" /><img src=\"http://a.example/x y.png\" /><p>/d/img/email/z</p>"
+        << "<img src=\"/ailleurs/x y.png\" /><img src=\"http://a.example/x y.png\" /><p>/d/img/email/z</p>";
+}
+
+void tst_JEmailJolvo::imagesVersServeur()
+{
+    QFETCH(QString, dossierLocal);
+    QFETCH(QString, html);
+    QFETCH(QString, attendu);
+    QCOMPARE(JEmailJolvo::imagesVersServeur(html, dossierLocal, QStringLiteral("http://h:81/img/email/")), attendu);
 }
 
 QTEST_GUILESS_MAIN(tst_JEmailJolvo)

@@ -817,9 +817,9 @@ void tst_MainWindow_Lormet::apercu()
 void tst_MainWindow_Lormet::imagesDisque()
 {
     const QString a = env.chemin(QStringLiteral("source/verte.png"));
-    const QString b = env.chemin(QStringLiteral("source/ jaune.png "));
+    const QString b = env.chemin(QStringLiteral("source/ jaune été.png "));
     QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
-    QVERIFY(env.ecrireFichier(QStringLiteral("source/ jaune.png "), png(Qt::yellow)));
+    QVERIFY(env.ecrireFichier(QStringLiteral("source/ jaune été.png "), png(Qt::yellow)));
     ouvrir();
     // The local image folder does not exist yet.
     QVERIFY(!QFileInfo::exists(dossierLocal()));
@@ -831,7 +831,7 @@ void tst_MainWindow_Lormet::imagesDisque()
     choisirFichier(b);
     disque->trigger();
     const QString copieA = dossierLocal() + "verte.png";
-    const QString copieB = dossierLocal() + "jaune.png"; // under the trimmed name
+    const QString copieB = dossierLocal() + "jaune été.png"; // under the trimmed name
     QVERIFY(QFileInfo::exists(copieA));
     QVERIFY(QFileInfo::exists(copieB));
     const QString html = editeur()->toHtml();
@@ -856,7 +856,8 @@ void tst_MainWindow_Lormet::imagesDisque()
     const QString envoye = lire(relais.messages().last()).html;
     const QString dossierServeur = serveur.url(QStringLiteral("/img/email/")).toString();
     QVERIFY2(envoye.contains(" src=\"" + dossierServeur + "verte.png\""), qPrintable(envoye));
-    QVERIFY(envoye.contains(" src=\"" + dossierServeur + "jaune.png\""));
+    // A valid URL: the space and the accent are percent-encoded.
+    QVERIFY(envoye.contains(" src=\"" + dossierServeur + "jaune%20%C3%A9t%C3%A9.png\""));
     QVERIFY(!envoye.contains(dossierLocal()));
 }
 
