@@ -2,6 +2,7 @@
 
 #include "DemoEmails.h"
 #include "DemoOutils.h"
+#include "DemoSites.h"
 
 #include <QDate>
 #include <QDir>
@@ -139,5 +140,6 @@ bool DemoDonnees::ecrire(const QString& dossier, int lignes, QString* erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/paiement_jolvo.xml")), baseBilletsWeb(lignes), erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/redazudedevur.xml")), baseBilletsCe(lignes, lignes), erreur)
         && DemoEmails::ecrire(dossier, erreur)
+        && DemoSites::ecrire(dossier, erreur)
         && ecrireFichier(d.filePath(QStringLiteral("utilisateurs.txt")), utilisateurs(), erreur);
 }

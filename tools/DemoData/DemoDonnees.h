@@ -25,9 +25,9 @@ public:
     // The demo users file: one "name;password;ids" line per user.
     static QByteArray utilisateurs();
 
-    // Writes the four bases in bde/, the e-mail module's lists and images (DemoEmails), then
-    // utilisateurs.txt (last, so that its presence means a complete set). False with a French
-    // message on failure.
+    // Writes the four bases in bde/, the e-mail module's lists and images (DemoEmails), the
+    // parks' sites (DemoSites: needs a QGuiApplication), then utilisateurs.txt (last, so that its
+    // presence means a complete set). False with a French message on failure.
     static bool ecrire(const QString& dossier, int lignes, QString* erreur = nullptr);
 
 private:

@@ -2,7 +2,6 @@
 
 #include "DemoOutils.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -106,11 +105,7 @@ QByteArray image(const QString& nom)
                 ligne[x] = c;
             }
         }
-        QByteArray octets;
-        QBuffer tampon(&octets);
-        tampon.open(QIODevice::WriteOnly);
-        image.save(&tampon, "PNG");
-        return octets;
+        return DemoOutils::png(image);
     }
     return QByteArray();
 }

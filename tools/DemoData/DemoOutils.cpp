@@ -1,5 +1,7 @@
 #include "DemoOutils.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSaveFile>
 
 namespace DemoOutils {
@@ -46,6 +48,15 @@ QString email(Alea& a, const QString& prenom, const QString& nom)
     if (a.une(4))
         local += QString::number(10 + a.entre(90));
     return local + '@' + a.choix(domaines);
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "PNG");
+    return octets;
 }
 
 bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur)

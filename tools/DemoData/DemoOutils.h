@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+class QImage;
+
 // What the demo bases share: the seeded generator, people's names and e-mail addresses,
 // and the writer of a server base.
 namespace DemoOutils {
@@ -36,6 +38,9 @@ const QStringList& noms();
 // "Anne-Laure", "D'Almeida" -> "annelaure", "dalmeida"
 QString partieAdresse(const QString& texte);
 QString email(Alea& a, const QString& prenom, const QString& nom);
+
+// A picture as PNG bytes.
+QByteArray png(const QImage& image);
 
 // Writes a whole file or nothing. False with a French message on failure.
 bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur = nullptr);

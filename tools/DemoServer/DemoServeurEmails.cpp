@@ -13,6 +13,7 @@ namespace {
 
 const QByteArray PrefixeListes = "/csv/";
 const QByteArray PrefixeImages = "/img/email/";
+const QByteArray PrefixeSites = "/sites/";
 
 // The names of a folder's files, comma-separated, in name order.
 FakeHttpServer::Reponse noms(const QString& dossier, const QStringList& filtres)
@@ -25,9 +26,13 @@ FakeHttpServer::Reponse noms(const QString& dossier, const QStringList& filtres)
     return FakeHttpServer::Reponse::texte(liste.join(QLatin1Char(',')).toUtf8());
 }
 
-QByteArray typeImage(const QString& nom)
+QByteArray typeFichier(const QString& nom)
 {
     const QString extension = QFileInfo(nom).suffix().toLower();
+    if (extension == QLatin1String("css"))
+        return "text/css; charset=utf-8";
+    if (extension == QLatin1String("html"))
+        return "text/html; charset=utf-8";
     if (extension == QLatin1String("png"))
         return "image/png";
     if (extension == QLatin1String("gif"))
@@ -35,6 +40,20 @@ QByteArray typeImage(const QString& nom)
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
         return "image/jpeg";
     return "application/octet-stream";
+}
+
+// A file of the parks' sites; a path ending in "/" is its folder's index.html.
+FakeHttpServer::Reponse fichierDeSite(const FakeHttpServer::Requete& requete, const QString& sites)
+{
+    QString relatif = requete.chemin.mid(PrefixeSites.size());
+    if (relatif.isEmpty() || relatif.endsWith(QLatin1Char('/')))
+        relatif += QStringLiteral("index.html");
+    // Every part a plain name: nothing outside the sites folder is ever served.
+    for (const QString& partie : relatif.split(QLatin1Char('/'))) {
+        if (!nomValide(partie))
+            return FakeHttpServer::Reponse::texte("Not Found", 404);
+    }
+    return FakeHttpServer::Reponse::fichier(QDir(sites).filePath(relatif), typeFichier(relatif));
 }
 
 FakeHttpServer::Reponse recoitImage(const FakeHttpServer::Requete& requete, const QString& dossier)
@@ -85,6 +104,7 @@ void installer(FakeHttpServer& http, const QString& dossier, const QString& robo
 {
     const QString listes = QDir(dossier).filePath(QStringLiteral("csv"));
     const QString images = QDir(dossier).filePath(QStringLiteral("img/email"));
+    const QString sites = QDir(dossier).filePath(QStringLiteral("sites"));
     const QStringList filtresImages{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
                                     QStringLiteral("*.gif")};
 
@@ -108,9 +128,10 @@ void installer(FakeHttpServer& http, const QString& dossier, const QString& robo
     });
     http.routePrefixe(PrefixeImages, [images](const FakeHttpServer::Requete& r) {
         const QString nom = r.chemin.mid(PrefixeImages.size());
-        return nomValide(nom) ? FakeHttpServer::Reponse::fichier(QDir(images).filePath(nom), typeImage(nom))
+        return nomValide(nom) ? FakeHttpServer::Reponse::fichier(QDir(images).filePath(nom), typeFichier(nom))
                               : FakeHttpServer::Reponse::texte("Not Found", 404);
     });
+    http.routePrefixe(PrefixeSites, [sites](const FakeHttpServer::Requete& r) { return fichierDeSite(r, sites); });
     http.routePrefixe("/qt/post-image-email", [images](const FakeHttpServer::Requete& r) {
         return r.chemin == QLatin1String("/qt/post-image-email")
             ? recoitImage(r, images)

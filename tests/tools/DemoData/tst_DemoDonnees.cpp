@@ -200,7 +200,7 @@ void tst_DemoDonnees::ecriture()
     QTemporaryDir dossier;
     QVERIFY(DemoDonnees::ecrire(dossier.path(), 10));
     for (const char* f : {"bde/jolvoclients.xml", "bde/vuvadoz.xml", "bde/paiement_jolvo.xml", "bde/redazudedevur.xml",
-                          "utilisateurs.txt"})
+                          "sites/plume/img/layout/banniere_mail.png", "utilisateurs.txt"})
         QVERIFY2(QFileInfo(dossier.filePath(QString::fromLatin1(f))).size() > 0, f);
 
     // A data folder that is a file: a French message, no success.
@@ -212,5 +212,5 @@ void tst_DemoDonnees::ecriture()
     QVERIFY2(erreur.startsWith(QStringLiteral("Impossible")), qPrintable(erreur));
 }
 
-QTEST_GUILESS_MAIN(tst_DemoDonnees)
+QTEST_MAIN(tst_DemoDonnees)
 #include "tst_DemoDonnees.moc"

@@ -166,5 +166,5 @@ void tst_DemoServeur::echecsAuDemarrage()
     QVERIFY2(erreur.contains(QString::number(serveur->http().port())), qPrintable(erreur));
 }
 
-QTEST_GUILESS_MAIN(tst_DemoServeur)
+QTEST_MAIN(tst_DemoServeur)
 #include "tst_DemoServeur.moc"

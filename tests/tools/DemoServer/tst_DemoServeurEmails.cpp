@@ -2,12 +2,14 @@
 #include "DemoEmails.h"
 #include "DemoServeur.h"
 #include "H_ThreadTelechargeur.h"
+#include "JEmailJolvo.h"
 #include "H_Uploadeur.h"
 #include "JCsvItemModel.h"
 #include "JItem.h"
 #include "TestSupport.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The demo server's e-mail routes, used through the e-mail module's own client classes.
@@ -21,6 +23,10 @@ private slots:
     void refus_data();
     void refus();
     void envoiDImage();
+    void sitesDesParcs_data();
+    void sitesDesParcs();
+    void courrielsDeLaDemo_data();
+    void courrielsDeLaDemo();
 
 private:
     // Body of a GET, empty when it failed.
@@ -93,6 +99,11 @@ void tst_DemoServeurEmails::refus_data()
     QTest::newRow("image hors du dossier") << "/img/email/..%2F..%2Futilisateurs.txt";
     QTest::newRow("fichier caché") << "/img/email/.cache";
     QTest::newRow("autre liste de noms") << "/qt/liste-csv-bis";
+    QTest::newRow("site hors du dossier") << "/sites/..%2Futilisateurs.txt";
+    QTest::newRow("site, fichier caché") << "/sites/jolvo/.htaccess";
+    QTest::newRow("site, partie vide") << "/sites/jolvo//index.html";
+    QTest::newRow("site, dossier sans barre") << "/sites/jolvo";
+    QTest::newRow("parc absent") << "/sites/absent/css/site.css";
 }
 
 void tst_DemoServeurEmails::refus()
@@ -124,6 +135,60 @@ void tst_DemoServeurEmails::envoiDImage()
     reponses.clear();
     uploadeur.uploaderSynchrone(serveur->http().url(QStringLiteral("/qt/post-image-email")), local.filePath(QStringLiteral("..png")));
     QCOMPARE(TestSupport::textes(reponses), QStringList{"Envoi d'image invalide"});
+}
+
+void tst_DemoServeurEmails::sitesDesParcs_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::newRow("styles communs") << "styles";
+    QTest::newRow("jolvo") << "jolvo";
+    QTest::newRow("plume") << "plume";
+    QTest::newRow("tindal") << "tindal";
+}
+
+// What the templates load from the style server and each park's site.
+void tst_DemoServeurEmails::sitesDesParcs()
+{
+    QFETCH(QString, site);
+    const QString racine = "/sites/" + site;
+    const QString classes = QString::fromUtf8(get(racine + "/css/classe.css"));
+    for (const char* classe : {".tac", ".tar", ".fs10", ".fcgf", ".jolvo", ".plume", ".tindal"})
+        QVERIFY2(classes.contains(QLatin1String(classe) + QLatin1String(" {")), classe);
+    QVERIFY(get(racine + "/css/site.css").contains("h1 {"));
+    if (site == QLatin1String("styles"))
+        return;
+    QCOMPARE(QImage::fromData(get(racine + "/img/layout/banniere_mail.png"), "PNG").size(), QSize(820, 287));
+    QCOMPARE(QImage::fromData(get(racine + "/img/layout/pied_mail.png"), "PNG").size(), QSize(822, 64));
+    QVERIFY(get(racine + "/").contains("<img src=\"img/layout/banniere_mail.png\""));
+}
+
+void tst_DemoServeurEmails::courrielsDeLaDemo_data()
+{
+    QTest::addColumn<QString>("parc");
+    QTest::newRow("jolvo") << "jolvo";
+    QTest::newRow("plume") << "plume";
+    QTest::newRow("tindal") << "tindal";
+}
+
+// Configured as the demo does, a park's e-mail refers only to addresses the demo server answers.
+void tst_DemoServeurEmails::courrielsDeLaDemo()
+{
+    QFETCH(QString, parc);
+    env.definir(QStringLiteral("parcs/styles"), serveur->http().url(QStringLiteral("/sites/styles")).toString());
+    env.definir("parcs/" + parc + "/site", serveur->http().url("/sites/" + parc).toString());
+    const QString page = JEmailJolvo(":/html/" + parc).genereEmail("S", "T", "N", "n@a.example");
+    static const QRegularExpression adresse(QStringLiteral(" (?:src|href)=\"(http[^\"]*)\""));
+    QStringList adresses;
+    for (auto m = adresse.globalMatch(page); m.hasNext();)
+        adresses << m.next().captured(1);
+    QCOMPARE(adresses.size(), 7); // 4 style sheets, the link, the banner and the footer
+    const QString base = serveur->http().url(QStringLiteral("/")).toString();
+    for (const QString& url : adresses) {
+        QVERIFY2(url.startsWith(base), qPrintable(url));
+        bool reussi = false;
+        get(url.mid(base.size() - 1), &reussi);
+        QVERIFY2(reussi, qPrintable(url));
+    }
 }
 
 QTEST_MAIN(tst_DemoServeurEmails)
