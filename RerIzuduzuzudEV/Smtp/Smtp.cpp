@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -20,23 +21,21 @@ const char kAlphabet[] = "AZERTYUIOPQSDFGHJKLMWXCVBNazertyuiopqsdfghjklmwxcvbn01
 // A send reconnects at most this many times.
 const int kEssais = 3;
 
-// 45 bytes give 60 Base64 characters: "=?UTF-8?B?" + 60 + "?=" stays within 75.
-const int kOctetsParMot = 45;
+// RFC 5322 keeps header lines within 78 characters, RFC 2047 encoded words within 75.
+const int kLigne = 78;
+const int kMot = 75;
+
+// Bytes of text that fit in one encoded word of at most `place` characters:
+// "=?UTF-8?B?" + Base64 (4 characters per 3 bytes) + "?=".
+int octetsPourMot(int place)
+{
+    return qMax(0, (qMin(kMot, place) - 12) / 4 * 3);
+}
 
 // UTF-8 up to the first NUL byte.
 QString texteReponse(const QByteArray& octets)
 {
     return QString::fromUtf8(octets.constData());
-}
-
-// An address goes into a command line and a header: no line breaks nor other controls.
-bool adresseSure(const QString& adresse)
-{
-    for (const QChar c : adresse) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
 }
 
 bool offreStartTls(const QByteArray& reponse)
@@ -104,17 +103,42 @@ QString Smtp::formateDate(const QDateTime& date)
               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QByteArray Smtp::encodeEntete(const QString& texte)
+bool Smtp::adresseValide(const QString& adresse)
 {
-    // Words are cut between characters, never inside one.
+    const int arobase = adresse.indexOf(QLatin1Char('@'));
+    if (arobase <= 0 || arobase == adresse.size() - 1 || adresse.indexOf(QLatin1Char('@'), arobase + 1) >= 0)
+        return false;
+    // An address goes alone into RCPT TO and between the angle brackets of To:.
+    static const QString ponctuation = QStringLiteral("<>()[]\\,;:\"");
+    for (const QChar c : adresse) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || ponctuation.contains(c))
+            return false;
+    }
+    return true;
+}
+
+QByteArray Smtp::genereMessageId(const QString& domaine)
+{
+    QByteArray aleatoire;
+    for (int i = 0; i < 2; ++i)
+        aleatoire += QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+    return '<' + aleatoire + '@' + domaine.toUtf8() + '>';
+}
+
+QByteArray Smtp::encodeEntete(const QString& texte, int pris)
+{
+    // Words are cut between characters, never inside one. The first shares its line
+    // with the header's name, the others follow a folding blank.
     QList<QByteArray> mots;
     QByteArray courant;
+    int octets = octetsPourMot(kLigne - pris);
     for (int i = 0; i < texte.size();) {
         const int n = (texte.at(i).isHighSurrogate() && i + 1 < texte.size()) ? 2 : 1;
         const QByteArray caractere = texte.mid(i, n).toUtf8();
-        if (!courant.isEmpty() && courant.size() + caractere.size() > kOctetsParMot) {
+        if (!courant.isEmpty() && courant.size() + caractere.size() > octets) {
             mots << courant;
             courant.clear();
+            octets = octetsPourMot(kLigne - 1);
         }
         courant += caractere;
         i += n;
@@ -149,15 +173,20 @@ void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString&
 {
     const QByteArray boundary = genereBoundary(15).toLatin1();
     QByteArray message;
-    message += "Subject: " + encodeEntete(sujet) + "\r\n";
+    message += "Subject: " + encodeEntete(sujet, 9) + "\r\n";
     message += "From: <" + expediteur.toUtf8() + ">\r\n";
-    message += "To: ";
-    if (!nom.isEmpty())
-        message += encodeEntete(nom) + ' ';
-    message += '<' + adresse.toUtf8() + ">\r\n";
+    QByteArray to = "To: ";
+    if (!nom.isEmpty()) {
+        to += encodeEntete(nom, 4);
+        // The address goes on a line of its own when it does not fit after the name.
+        const int ligne = to.size() - (to.lastIndexOf('\n') + 1);
+        to += ligne + 2 + adresse.toUtf8().size() + 1 > kLigne ? "\r\n " : " ";
+    }
+    message += to + '<' + adresse.toUtf8() + ">\r\n";
     message += "MIME-Version: 1.0\r\n";
     message += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
     message += "Date: " + formateDate(QDateTime::currentDateTime()).toLatin1() + "\r\n";
+    message += "Message-ID: " + genereMessageId(JConfiguration::texte(JConfiguration::SmtpDomaine)) + "\r\n";
     message += "\r\n";
     message += "--" + boundary + "\r\n";
     message += "Content-Type: text/html; charset=\"UTF-8\"\r\n";
@@ -188,7 +217,7 @@ void Smtp::readyRead()
 {
     m_tampon += m_socket->readAll();
     if (m_delai->isActive())
-        m_delai->start(delaiReponse);
+        m_delai->start(m_delaiReponse);
     // A reply is complete at its last line ("250 ..."); "250-..." lines announce more.
     for (;;) {
         int debut = 0;
@@ -277,15 +306,17 @@ void Smtp::_traite(const QByteArray& reponse)
         }
         return;
     case Auth:
-        _passe(Pret);
         if (code == "235") {
+            _passe(Pret);
             emit status(QStringLiteral("Serveur prêt pour envois"));
             // A send waiting for this login keeps the client busy until its own end.
             if (!m_envoiEnCours)
                 emit etat(true);
             emit etatOk();
         } else {
-            emit statusErreur(QStringLiteral("Authentification refusée par le serveur SMTP."));
+            // Without a login every message would be refused: the connection is closed
+            // and the send waiting for it ends here.
+            _abandonne(true, QStringLiteral("Authentification refusée par le serveur SMTP."));
             emit etatNok();
         }
         return;
@@ -297,14 +328,15 @@ void Smtp::_traite(const QByteArray& reponse)
         if (positive) {
             _commande("RCPT TO:<" + m_destinataire.toUtf8() + '>', RcptTo);
         } else {
-            _annuleTransaction(QStringLiteral("Expediteur non valide: ") + expediteur);
+            // The same sender goes with every message: no use trying the next one.
+            _annuleTransaction(QStringLiteral("Expediteur non valide: ") + expediteur, Echec);
         }
         return;
     case RcptTo:
         if (positive) {
             _commande("DATA", Data);
         } else {
-            _annuleTransaction(QStringLiteral("Destinataire non valide: ") + m_destinataire);
+            _annuleTransaction(QStringLiteral("Destinataire non valide: ") + m_destinataire, Refuse);
         }
         return;
     case Data:
@@ -318,7 +350,7 @@ void Smtp::_traite(const QByteArray& reponse)
             m_socket->flush();
             _passe(FinMessage);
         } else {
-            _annuleTransaction(texte);
+            _annuleTransaction(texte, Refuse);
         }
         return;
     case FinMessage:
@@ -329,12 +361,13 @@ void Smtp::_traite(const QByteArray& reponse)
             _finTransaction(Envoye);
         } else {
             emit statusErreur(texte);
+            m_erreur = texte;
             _finTransaction(Refuse);
         }
         return;
     case Rset:
         _passe(Pret);
-        _finTransaction(Refuse);
+        _finTransaction(m_issueApresRset);
         return;
     }
 }
@@ -375,9 +408,11 @@ void Smtp::_commande(const QByteArray& ligne, Phase suivante)
     _passe(suivante);
 }
 
-void Smtp::_annuleTransaction(const QString& erreur)
+void Smtp::_annuleTransaction(const QString& erreur, Issue apres)
 {
     emit statusErreur(erreur);
+    m_erreur = erreur;
+    m_issueApresRset = apres;
     _commande("RSET", Rset);
 }
 
@@ -387,7 +422,7 @@ void Smtp::_passe(Phase phase)
     if (phase == Deconnecte || phase == Pret)
         m_delai->stop();
     else
-        m_delai->start(delaiReponse);
+        m_delai->start(m_delaiReponse);
     if (m_boucle)
         m_boucle->quit();
 }
@@ -409,6 +444,7 @@ void Smtp::_connexion()
 void Smtp::_abandonne(bool definitif, const QString& erreur)
 {
     emit statusErreur(erreur);
+    m_erreur = erreur;
     m_ouvertureDefinitivementRatee = definitif;
     _passe(Deconnecte);
     m_socket->abort();
@@ -426,14 +462,16 @@ void Smtp::_perdu()
         return;
     case Rset:
         _passe(Deconnecte);
-        _finTransaction(Refuse);
+        _finTransaction(m_issueApresRset);
         return;
     case Accueil:
-        emit statusErreur(QStringLiteral("Connexion au serveur SMTP impossible."));
+        m_erreur = QStringLiteral("Connexion au serveur SMTP impossible.");
+        emit statusErreur(m_erreur);
         _passe(Deconnecte);
         return;
     default:
-        emit statusErreur(QStringLiteral("Connexion au serveur SMTP perdue."));
+        m_erreur = QStringLiteral("Connexion au serveur SMTP perdue.");
+        emit statusErreur(m_erreur);
         _passe(Deconnecte);
         if (phase == FinMessage)
             _finTransaction(Echec); // the relay may have the message: no second copy
@@ -461,8 +499,8 @@ void Smtp::_erreursSsl(const QList<QSslError>& erreurs)
     QStringList textes;
     for (const QSslError& erreur : erreurs)
         textes << erreur.errorString();
-    emit statusErreur(QStringLiteral("Certificat du serveur SMTP refusé : ")
-                      + textes.join(QStringLiteral("; ")));
+    m_erreur = QStringLiteral("Certificat du serveur SMTP refusé : ") + textes.join(QStringLiteral("; "));
+    emit statusErreur(m_erreur);
     // The socket drops the handshake itself; the password is never sent.
     m_ouvertureDefinitivementRatee = true;
     _passe(Deconnecte);
@@ -473,7 +511,7 @@ void Smtp::_delaiDepasse()
     const Phase phase = m_phase;
     _abandonne(true, QStringLiteral("Le serveur SMTP ne répond pas."));
     if (phase >= MailFrom)
-        _finTransaction(phase == Rset ? Refuse : Echec);
+        _finTransaction(phase == Rset ? m_issueApresRset : Echec);
 }
 
 bool Smtp::_attend(const std::function<bool()>& fini)
@@ -496,18 +534,31 @@ bool Smtp::_attend(const std::function<bool()>& fini)
     return true;
 }
 
+void Smtp::_termine(Resultat resultat, const QString& erreur)
+{
+    m_resultat = resultat;
+    m_erreur = erreur;
+    emit statusErreur(erreur);
+}
+
 void Smtp::_envoie(const QString& adresse, const QByteArray& message)
 {
     if (m_envoiEnCours) {
-        emit statusErreur(QStringLiteral("Un envoi est déjà en cours."));
+        _termine(Resultat::NonEnvoye, QStringLiteral("Un envoi est déjà en cours."));
         return;
     }
-    if (!adresseSure(adresse) || !adresseSure(expediteur)) {
-        emit statusErreur(QStringLiteral("Adresse invalide : ")
-                          + (adresseSure(adresse) ? expediteur : adresse));
+    // A bad sender spoils every message, a bad recipient only its own.
+    if (!adresseValide(expediteur)) {
+        _termine(Resultat::NonEnvoye, QStringLiteral("Adresse invalide : ") + expediteur);
+        return;
+    }
+    if (!adresseValide(adresse)) {
+        _termine(Resultat::Refuse, QStringLiteral("Adresse invalide : ") + adresse);
         return;
     }
     m_envoiEnCours = true;
+    m_resultat = Resultat::NonEnvoye;
+    m_erreur.clear();
     emit status(QStringLiteral("Envois du email en cours ..."));
     emit etat(false);
 
@@ -532,9 +583,16 @@ void Smtp::_envoie(const QString& adresse, const QByteArray& message)
         if (issue != Perdu)
             break;
     }
-    if (issue == Perdu)
+    if (issue == Envoye) {
+        m_resultat = Resultat::Envoye;
+        m_erreur.clear();
+    } else if (issue == Refuse) {
+        m_resultat = Resultat::Refuse;
+    } else if (issue == Perdu && !m_ouvertureDefinitivementRatee) {
+        // Out of attempts; a definite failure has told its own reason.
         emit statusErreur(QStringLiteral("Email non envoyé à ") + adresse
                           + QStringLiteral(" : pas de connexion au serveur SMTP."));
+    }
     m_envoiEnCours = false;
     emit etat(true);
 }

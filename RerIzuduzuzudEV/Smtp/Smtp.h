@@ -18,11 +18,21 @@ class QTimer;
 // (HELO when the relay does not know EHLO), STARTTLS when the relay offers it,
 // AUTH PLAIN, then one MAIL FROM / RCPT TO / DATA transaction per message.
 // The send slots return once the relay has answered the message (accepted or not),
-// waiting in a local event loop; every wait is bounded.
+// waiting in a local event loop; every wait is bounded. resultat() then tells the
+// caller whether to go on with the next message.
 class Smtp : public QObject
 {
     Q_OBJECT
+    // Longest silence of the relay while a reply is awaited, in ms.
+    Q_PROPERTY(int delaiReponse READ delaiReponse WRITE setDelaiReponse)
 public:
+    // How the last send ended.
+    enum class Resultat {
+        Envoye,   // accepted by the relay
+        Refuse,   // refused for this recipient or this message only: the next may go
+        NonEnvoye // the relay failed (unreachable, silent, login or sender refused...)
+    };
+
     explicit Smtp(QObject* parent = nullptr);
     ~Smtp() override;
 
@@ -34,8 +44,16 @@ public:
     // Sender of the messages (MAIL FROM and From:); the login keeps its own user name.
     QString expediteur;
 
-    // Longest silence of the relay while a reply is awaited, in ms.
-    int delaiReponse = 60000;
+    int delaiReponse() const { return m_delaiReponse; }
+    void setDelaiReponse(int ms) { m_delaiReponse = ms; }
+
+    Resultat resultat() const { return m_resultat; }
+    // Why the last send was refused or not sent; empty after a message accepted.
+    QString erreur() const { return m_erreur; }
+
+    // A plain addr-spec: one "@" between a local part and a domain, without blanks,
+    // controls, quotes, angle brackets, commas or other address punctuation.
+    static bool adresseValide(const QString& adresse);
 
     // "_" + longueur characters drawn with rand() + "_".
     static QString genereBoundary(int longueur);
@@ -43,8 +61,13 @@ public:
     // "Tue, 1 Jul 2025 14:03:05 +0200": English names, the date's own UTC offset.
     static QString formateDate(const QDateTime& date);
 
-    // The text as UTF-8 "B" encoded words of at most 75 characters, folded with CR LF + blank.
-    static QByteArray encodeEntete(const QString& texte);
+    // The text as UTF-8 "B" encoded words of at most 75 characters, folded with CR LF +
+    // blank so that no line passes 78 characters; the first line already holds `pris`
+    // characters (the header's name).
+    static QByteArray encodeEntete(const QString& texte, int pris = 0);
+
+    // "<random@domain>", a new one at each call.
+    static QByteArray genereMessageId(const QString& domaine);
 
 signals:
     void status(const QString& texte);
@@ -89,9 +112,10 @@ private:
     void _traite(const QByteArray& reponse);
     void _authentifie();
     void _commande(const QByteArray& ligne, Phase suivante);
-    void _annuleTransaction(const QString& erreur);
+    void _annuleTransaction(const QString& erreur, Issue apres);
     void _passe(Phase phase);
     void _abandonne(bool definitif, const QString& erreur);
+    void _termine(Resultat resultat, const QString& erreur);
     void _perdu();
     void _finTransaction(Issue issue);
     void _envoie(const QString& adresse, const QByteArray& message);
@@ -115,6 +139,9 @@ private:
     bool m_envoiEnCours = false;
     Issue m_issue = EnCours;
     Issue m_issueApresRset = Refuse;
+    int m_delaiReponse = 60000;
+    Resultat m_resultat = Resultat::NonEnvoye;
+    QString m_erreur;
     QSslSocket* m_socket;
     QTimer* m_delai;
     class QEventLoop* m_boucle = nullptr;

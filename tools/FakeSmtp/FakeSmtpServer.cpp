@@ -78,7 +78,10 @@ void FakeSmtpServer::_nouvelleConnexion()
 
         Connexion& n = m_connexions[index];
         if (!n.scripte) {
-            _repondre(index, {"220 relais.example ESMTP\r\n"}, false);
+            if (m_comportement == FermeAussitot)
+                socket->disconnectFromHost();
+            else if (m_comportement != Muet)
+                _repondre(index, {"220 relais.example ESMTP\r\n"}, false);
         } else if (!n.transcript.isEmpty() && n.transcript.first().client.isEmpty()) {
             const Echange accueil = n.transcript.at(n.etape++);
             _repondre(index, accueil.reponse, accueil.couper);
@@ -123,7 +126,7 @@ void FakeSmtpServer::_ligne(int index, const QByteArray& ligne)
     m_connexions[index].lignes.append(ligne);
     if (m_connexions.at(index).scripte)
         _ligneScriptee(index, ligne);
-    else
+    else if (m_comportement != Muet)
         _lignePermissive(index, ligne);
 }
 
@@ -158,14 +161,21 @@ void FakeSmtpServer::_lignePermissive(int index, const QByteArray& ligne)
     } else if (verbe == "HELO") {
         _repondre(index, {"250 relais.example\r\n"}, false);
     } else if (verbe == "AUTH") {
+        if (m_comportement == MuetAuLogin)
+            return;
         const QList<QByteArray> champs = QByteArray::fromBase64(ligne.mid(11)).split('\0');
         const bool libre = m_utilisateur.isEmpty() && m_motDePasse.isEmpty();
         const bool bon = champs.size() == 3 && champs.at(1) == m_utilisateur.toUtf8()
             && champs.at(2) == m_motDePasse.toUtf8();
-        if (ligne.left(11).toUpper() == "AUTH PLAIN " && (libre || bon))
+        m_connexions[index].authentifie = ligne.left(11).toUpper() == "AUTH PLAIN " && (libre || bon);
+        if (m_connexions.at(index).authentifie)
             _repondre(index, {"235 2.7.0 Authentication successful\r\n"}, false);
         else
             _repondre(index, {"535 5.7.8 Authentication failed\r\n"}, false);
+    } else if (verbe == "MAIL" && !m_connexions.at(index).authentifie) {
+        _repondre(index, {"530 5.7.0 Authentication required\r\n"}, false);
+    } else if (verbe == "RCPT" && m_refuses.contains(ligne.mid(ligne.indexOf('<') + 1).split('>').first())) {
+        _repondre(index, {"550 5.1.1 Mailbox unavailable\r\n"}, false);
     } else if (verbe == "MAIL" || verbe == "RCPT" || verbe == "RSET" || verbe == "NOOP") {
         _repondre(index, {"250 OK\r\n"}, false);
     } else if (verbe == "DATA") {

@@ -11,8 +11,8 @@ class QTcpServer;
 class QTcpSocket;
 
 // An SMTP relay on 127.0.0.1 (ephemeral port). A connection either follows a
-// transcript given by the test, or, without one, gets a permissive relay that
-// accepts AUTH PLAIN and every message.
+// transcript given by the test, or, without one, gets the relay's behaviour: by
+// default a permissive relay that accepts AUTH PLAIN and every message.
 class FakeSmtpServer : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,14 @@ public:
     };
     using Transcript = QList<Echange>;
 
+    // What a connection without a transcript meets.
+    enum Comportement {
+        Permissif,     // greets, checks the login, accepts every message
+        Muet,          // accepts the connection and never says a word
+        FermeAussitot, // closes each connection as soon as it is accepted
+        MuetAuLogin    // permissive, but never answers AUTH
+    };
+
     explicit FakeSmtpServer(QObject* parent = nullptr);
     ~FakeSmtpServer() override;
 
@@ -40,8 +48,12 @@ public:
 
     // The next connection without a transcript follows this one.
     void ajouterConnexion(const Transcript& transcript);
-    // Login the permissive relay accepts (empty: any).
+    // Login the permissive relay accepts (empty: any). Before a login it accepts, it
+    // answers MAIL FROM with 530.
     void definirIdentifiants(const QString& utilisateur, const QString& motDePasse);
+    void definirComportement(Comportement comportement) { m_comportement = comportement; }
+    // The permissive relay answers RCPT TO for these addresses with 550.
+    void definirDestinatairesRefuses(const QList<QByteArray>& adresses) { m_refuses = adresses; }
 
     int connexions() const { return m_connexions.size(); }
     // The client's lines on one connection (CR LF removed, message content left out).
@@ -68,6 +80,7 @@ private:
         QList<QByteArray> aEcrire;
         bool ecritureEnCours = false;
         bool couperApres = false;
+        bool authentifie = false;
     };
 
     void _nouvelleConnexion();
@@ -85,6 +98,8 @@ private:
     QStringList m_ecarts;
     QString m_utilisateur;
     QString m_motDePasse;
+    Comportement m_comportement = Permissif;
+    QList<QByteArray> m_refuses;
 };
 
 #endif // FAKESMTPSERVER_H

@@ -53,8 +53,11 @@ int main(int argc, char* argv[])
         QSaveFile fichier(chemin);
         const bool ecrit = fichier.open(QIODevice::WriteOnly) && fichier.write(message) == message.size() && fichier.commit();
         QByteArray destinataire;
-        for (const QByteArray& ligne : message.split('\n')) {
-            if (ligne.startsWith("To: ")) // "To: =?UTF-8?B?...?= <address>"
+        // Long headers are folded: "To: =?UTF-8?B?...?=\r\n <address>".
+        QByteArray entetes = message.left(message.indexOf("\r\n\r\n"));
+        entetes.replace("\r\n ", " ");
+        for (const QByteArray& ligne : entetes.split('\n')) {
+            if (ligne.startsWith("To: "))
                 destinataire = ligne.mid(ligne.lastIndexOf('<') + 1).split('>').first();
         }
         if (ecrit)

@@ -22,6 +22,17 @@ void JItem::setCoche(bool etat)
         enfant->setCoche(etat);
 }
 
+bool JItem::suitSesEnfants()
+{
+    int cochees = 0;
+    for (const JItem* enfant : qAsConst(enfants))
+        cochees += enfant->coche == Qt::Checked ? 1 : 0;
+    const int marque = cochees == 0 ? Qt::Unchecked : cochees == enfants.size() ? Qt::Checked : Qt::PartiallyChecked;
+    const bool change = marque != coche;
+    coche = marque;
+    return change;
+}
+
 void JItem::setValeur(int colonne, const QVariant& valeur)
 {
     if (colonne < 0)

@@ -16,6 +16,9 @@ public:
 
     // Checks or unchecks the node and everything below it.
     void setCoche(bool coche);
+    // Gives a list the mark of its contacts: checked when all are, unchecked when none
+    // is, partly checked otherwise. True when the mark changed.
+    bool suitSesEnfants();
     // Replaces a column's value, or adds it when the node has no such column yet.
     void setValeur(int colonne, const QVariant& valeur);
     // Place of the node among its parent's children (0 for the root).

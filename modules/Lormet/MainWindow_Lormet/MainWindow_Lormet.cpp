@@ -263,17 +263,8 @@ void MainWindow_Lormet::_treeViewClicked(QModelIndex index)
     // click on one contact changes that contact only.
     QModelIndex indexListe;
     JItem* liste = noeud->parent;
-    if (liste && liste != m_modele->racine() && !liste->enfants.isEmpty()) {
-        int cochees = 0;
-        for (const JItem* contact : qAsConst(liste->enfants))
-            cochees += contact->coche == Qt::Checked ? 1 : 0;
-        const int marque = cochees == 0 ? Qt::Unchecked
-            : cochees == liste->enfants.size() ? Qt::Checked : Qt::PartiallyChecked;
-        if (marque != liste->coche) {
-            liste->coche = marque;
-            indexListe = index.parent();
-        }
-    }
+    if (liste && liste != m_modele->racine() && !liste->enfants.isEmpty() && liste->suitSesEnfants())
+        indexListe = index.parent();
 
     // The model signals no change of marks: the view is told which rows to repaint.
     const QModelIndex basDroite = noeud->enfants.isEmpty()
@@ -536,35 +527,75 @@ void MainWindow_Lormet::Lormets()
     _progressionParse(0);
 
     const QList<JItem*> listes = m_modele ? m_modele->racine()->enfants : QList<JItem*>();
+    int aServir = 0;
+    for (const JItem* liste : listes) {
+        for (const JItem* contact : qAsConst(liste->enfants))
+            aServir += liste->coche != Qt::Unchecked && contact->coche == Qt::Checked ? 1 : 0;
+    }
+    int envoyes = 0;
+    int refuses = 0;
+    bool enPanne = false; // the relay failed: no use trying the next contacts
+    bool arrete = false;
     const int n = listes.size();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !arrete; ++i) {
         JItem* liste = listes.at(i);
         if (liste->coche != Qt::Unchecked) {
             _message(QStringLiteral("Envois des messages pour le fichier ") + liste->colonnes.value(0).toString());
             _progressionParse(0);
             const int m = liste->enfants.size();
-            for (int j = 0; j < m; ++j) {
+            for (int j = 0; j < m && !arrete; ++j) {
                 JItem* contact = liste->enfants.at(j);
                 if (contact->coche == Qt::Checked) {
                     const QString nom = contact->colonnes.value(0).toString();
                     const QString adresse = contact->colonnes.value(1).toString();
                     const QString html = _messageEmail(nom, adresse);
                     m_smtp->LormetHtml(adresse, nom, sujet, html);
-                    contact->setCoche(false);
+                    // Only a contact the relay answered for is unticked: the others are
+                    // what a new send must serve.
+                    switch (m_smtp->resultat()) {
+                    case Smtp::Resultat::Envoye:
+                        ++envoyes;
+                        contact->setCoche(false);
+                        break;
+                    case Smtp::Resultat::Refuse:
+                        ++refuses;
+                        contact->setCoche(false);
+                        break;
+                    case Smtp::Resultat::NonEnvoye:
+                        enPanne = true;
+                        break;
+                    }
+                    ui->treeViewCsv->viewport()->update();
                 }
                 _progressionParse(j * 100 / m);
-                if (_arret())
-                    break;
+                arrete = enPanne || _arret();
             }
-            liste->setCoche(false);
+            liste->suitSesEnfants();
         }
         _progressionParse(i * 100 / n);
-        if (_arret())
-            break;
+        arrete = arrete || _arret();
     }
 
     _progressionParse(100);
     ui->treeViewCsv->setEnabled(true);
+    ui->treeViewCsv->viewport()->update();
+
+    const int nonEnvoyes = aServir - envoyes - refuses;
+    const QString bilan = QStringLiteral("%1 message(s) envoyé(s), %2 refusé(s), %3 non envoyé(s)")
+                              .arg(envoyes).arg(refuses).arg(nonEnvoyes);
+    QString fin;
+    if (enPanne) {
+        QString raison = m_smtp->erreur().simplified();
+        if (!raison.isEmpty() && !raison.endsWith(QLatin1Char('.')))
+            raison += QLatin1Char('.');
+        fin = raison + (raison.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("Envois arrêtés : ");
+    } else {
+        fin = arrete ? QStringLiteral("Envois interrompus : ") : QStringLiteral("Envois terminés : ");
+    }
+    if (refuses > 0 || nonEnvoyes > 0)
+        _messageErreur(fin + bilan);
+    else
+        _message(fin + bilan);
     m_campagneEnCours = false;
 }
 

@@ -1,17 +1,19 @@
 # A real SMTP relay for the client's integration test (Debian's aiosmtpd).
 # Arguments: user password [certificate key]. With a certificate the relay requires
 # STARTTLS before AUTH. Writes one JSON object per line on stdout: the port, each AUTH
-# command, each message as Python's email package reads it.
+# command, each message as Python's email package reads it with its strict policy.
 import asyncio
 import base64
 import email
 import email.policy
+import email.utils
 import json
 import socket
 import ssl
 import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+from email.header import decode_header, make_header
 
 utilisateur = sys.argv[1].encode()
 mot_de_passe = sys.argv[2].encode()
@@ -23,6 +25,13 @@ def sortie(objet):
     print(json.dumps(objet), flush=True)
 
 
+def nom_affiche(contenu):
+    # The display name as RFC 2047 reads it: the blank between two encoded words is
+    # dropped. The new header parser keeps one there, so the old decoder reads it.
+    brut = email.message_from_bytes(contenu, policy=email.policy.compat32)["to"]
+    return str(make_header(decode_header(email.utils.parseaddr(brut)[0])))
+
+
 def authentifie(serveur, session, enveloppe, mecanisme, donnees):
     ok = (mecanisme == "PLAIN" and isinstance(donnees, LoginPassword)
           and donnees.login == utilisateur and donnees.password == mot_de_passe)
@@ -31,7 +40,10 @@ def authentifie(serveur, session, enveloppe, mecanisme, donnees):
 
 class Gestionnaire:
     async def handle_DATA(self, serveur, session, enveloppe):
-        message = email.message_from_bytes(enveloppe.content, policy=email.policy.default)
+        politique = email.policy.strict
+        message = email.message_from_bytes(enveloppe.content, policy=politique)
+        entetes = enveloppe.content.split(b"\r\n\r\n", 1)[0].split(b"\r\n")
+        longues = [l.decode("utf-8", "replace") for l in entetes if len(l) > politique.max_line_length]
         destinataire = message["to"].addresses[0]
         parties = [p for p in message.walk() if p.get_content_type() == "text/html"]
         defauts = [repr(d) for p in message.walk() for d in p.defects]
@@ -42,13 +54,15 @@ class Gestionnaire:
             "enveloppe": [enveloppe.mail_from] + enveloppe.rcpt_tos,
             "sujet": str(message["subject"]),
             "de": message["from"].addresses[0].addr_spec,
-            "nom": destinataire.display_name,
+            "nom": nom_affiche(enveloppe.content),
             "a": destinataire.addr_spec,
             "date": date.timestamp() if date else None,
             "decalage": int(date.utcoffset().total_seconds()) if date and date.utcoffset() is not None else None,
             "html": base64.b64encode(parties[0].get_payload(decode=True)).decode() if parties else None,
             "parties": len(parties),
             "defauts": defauts,
+            "longues": longues,
+            "messageId": str(message["message-id"]) if message["message-id"] else None,
         }})
         return "250 OK"
 

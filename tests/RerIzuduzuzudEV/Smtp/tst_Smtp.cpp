@@ -7,7 +7,9 @@
 #include <QtTest>
 
 using Transcript = FakeSmtpServer::Transcript;
+using Resultat = Smtp::Resultat;
 Q_DECLARE_METATYPE(FakeSmtpServer::Transcript)
+Q_DECLARE_METATYPE(Smtp::Resultat)
 
 namespace {
 
@@ -108,6 +110,8 @@ private slots:
     void formateDate_data();
     void formateDate();
     void gardes();
+    void adresses_data();
+    void adresses();
 
 private:
     Smtp* client(quint16 port);
@@ -234,6 +238,8 @@ void tst_Smtp::deuxMessagesSurUneConnexion()
     QCOMPARE(m_envoyes, 1);
     smtp->LormetHtml("b@clients.example", "Bruno", "Bonjour", "<p>deux</p>");
     QCOMPARE(m_envoyes, 2);
+    QCOMPARE(smtp->resultat(), Resultat::Envoye);
+    QCOMPARE(smtp->erreur(), QString());
     QCOMPARE(m_relais->ecarts(), QStringList());
     QCOMPARE(m_relais->connexions(), 1);
     QCOMPARE(m_relais->messages().size(), 2);
@@ -248,33 +254,38 @@ void tst_Smtp::refus_data()
 {
     QTest::addColumn<Transcript>("echec");
     QTest::addColumn<QString>("erreur");
+    QTest::addColumn<Resultat>("resultat");
     const FakeSmtpServer::Echange rset{"RSET", {"250 OK\r\n"}};
     const FakeSmtpServer::Echange mail{"MAIL FROM:<robot@jolvo.example>", {"250 OK\r\n"}};
     const FakeSmtpServer::Echange rcpt{"RCPT TO:<x@clients.example>", {"250 OK\r\n"}};
     QTest::newRow("expéditeur")
         << Transcript{{"MAIL FROM:<robot@jolvo.example>", {"553 5.7.1 Sender rejected\r\n"}}, rset}
-        << "Expediteur non valide: robot@jolvo.example";
+        << "Expediteur non valide: robot@jolvo.example" << Resultat::NonEnvoye;
     QTest::newRow("destinataire")
         << Transcript{mail, {"RCPT TO:<x@clients.example>", {"550 5.1.1 No such user\r\n"}}, rset}
-        << "Destinataire non valide: x@clients.example";
+        << "Destinataire non valide: x@clients.example" << Resultat::Refuse;
     QTest::newRow("DATA")
         << Transcript{mail, rcpt, {"DATA", {"554 5.5.1 No valid recipients\r\n"}}, rset}
-        << "554 5.5.1 No valid recipients\r\n";
+        << "554 5.5.1 No valid recipients\r\n" << Resultat::Refuse;
     QTest::newRow("message")
         << Transcript{mail, rcpt, {"DATA", {"354 go\r\n"}}, {".", {"552-5.3.4 Message\r\n", "552 5.3.4 too big\r\n"}}}
-        << "552-5.3.4 Message\r\n552 5.3.4 too big\r\n";
+        << "552-5.3.4 Message\r\n552 5.3.4 too big\r\n" << Resultat::Refuse;
 }
 
 void tst_Smtp::refus()
 {
     QFETCH(Transcript, echec);
     QFETCH(QString, erreur);
+    QFETCH(Resultat, resultat);
     m_relais->ajouterConnexion(accueilEtLogin() + echec + transaction("y@clients.example"));
     Smtp* smtp = client(m_relais->port());
     QVERIFY(attendOuverture(smtp));
     smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
     QCOMPARE(m_envoyes, 0);
     QCOMPARE(m_erreurs, QStringList{erreur});
+    // A refused sender would be refused for every message: the caller stops.
+    QCOMPARE(smtp->resultat(), resultat);
+    QCOMPARE(smtp->erreur(), erreur);
     QCOMPARE(m_etats.last(), true);
     // The connection is still good for the next contact.
     smtp->LormetHtml("y@clients.example", "Y", "Sujet", "<p>y</p>");
@@ -285,21 +296,28 @@ void tst_Smtp::refus()
 
 void tst_Smtp::authentificationRefusee()
 {
-    m_relais->ajouterConnexion({
+    const QString refus = QStringLiteral("Authentification refusée par le serveur SMTP.");
+    const Transcript refusee{
         {"", {"220 relais.example ESMTP\r\n"}},
         {"EHLO jolvo.example", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
         {"AUTH PLAIN " + kCredential, {"535 5.7.8 Authentication credentials invalid\r\n"}},
-        {"MAIL FROM:<robot@jolvo.example>", {"530 5.7.0 Authentication required\r\n"}},
-        {"RSET", {"250 OK\r\n"}},
-    });
+    };
+    m_relais->ajouterConnexion(refusee);
+    m_relais->ajouterConnexion(refusee);
     Smtp* smtp = client(m_relais->port());
     QSignalSpy nok(smtp, &Smtp::etatNok);
     QVERIFY(nok.wait(10000));
-    QCOMPARE(m_erreurs, QStringList{"Authentification refusée par le serveur SMTP."});
+    QCOMPARE(m_erreurs, QStringList{refus});
+
+    // A send logs in again once; refused, it sends no message and reports the login only.
     smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
     QCOMPARE(m_envoyes, 0);
-    QCOMPARE(m_erreurs.last(), QStringLiteral("Expediteur non valide: robot@jolvo.example"));
+    QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
+    QCOMPARE(smtp->erreur(), refus);
+    QCOMPARE(m_erreurs, (QStringList{refus, refus}));
+    QCOMPARE(m_relais->connexions(), 2);
     QCOMPARE(m_relais->ecarts(), QStringList());
+    QCOMPARE(m_etats.last(), true);
 }
 
 void tst_Smtp::accueilRefuse()
@@ -319,6 +337,8 @@ void tst_Smtp::accueilRefuse()
     QCOMPARE(m_envoyes, 0);
     QCOMPARE(m_erreurs.last(),
              QStringLiteral("Email non envoyé à x@clients.example : pas de connexion au serveur SMTP."));
+    QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
+    QCOMPARE(smtp->erreur(), QStringLiteral("554 5.3.2 Pas de service\r\n"));
     QCOMPARE(m_etats.last(), true);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(m_relais->lignes(i), QList<QByteArray>());
@@ -360,6 +380,8 @@ void tst_Smtp::coupure()
     QTest::qWait(100); // lets a closing relay be noticed
     smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
     QCOMPARE(m_envoyes, envoyes);
+    // Lost after the message: nobody knows whether it went, so it counts as not sent.
+    QCOMPARE(smtp->resultat(), envoyes ? Resultat::Envoye : Resultat::NonEnvoye);
     QCOMPARE(m_relais->connexions(), connexions.size());
     QCOMPARE(m_relais->messages().size(), messages);
     QCOMPARE(m_relais->ecarts(), QStringList());
@@ -375,6 +397,8 @@ void tst_Smtp::connexionRefusee()
     QVERIFY(m_erreurs.contains(QStringLiteral("Connexion au serveur SMTP impossible.")));
     QCOMPARE(m_erreurs.last(),
              QStringLiteral("Email non envoyé à x@clients.example : pas de connexion au serveur SMTP."));
+    QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
+    QCOMPARE(smtp->erreur(), QStringLiteral("Connexion au serveur SMTP impossible."));
     QCOMPARE(m_etats, (QList<bool>{false, true}));
 }
 
@@ -384,11 +408,12 @@ void tst_Smtp::relaisMuet()
     muet << FakeSmtpServer::Echange{"MAIL FROM:<robot@jolvo.example>", {}};
     m_relais->ajouterConnexion(muet);
     Smtp* smtp = client(m_relais->port());
-    smtp->delaiReponse = 300;
+    smtp->setDelaiReponse(300);
     QVERIFY(attendOuverture(smtp));
     smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
     QCOMPARE(m_envoyes, 0);
     QCOMPARE(m_erreurs, QStringList{"Le serveur SMTP ne répond pas."});
+    QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
     QCOMPARE(m_relais->connexions(), 1);
     QCOMPARE(m_etats.last(), true);
 }
@@ -523,6 +548,51 @@ void tst_Smtp::gardes()
     QCOMPARE(m_erreurs.last(), QStringLiteral("Un envoi est déjà en cours."));
     QCOMPARE(m_envoyes, 1);
     QCOMPARE(m_relais->messages().size(), 1);
+}
+
+void tst_Smtp::adresses_data()
+{
+    QTest::addColumn<QString>("expediteur");
+    QTest::addColumn<QString>("adresse");
+    QTest::addColumn<Resultat>("resultat");
+    const QString robot = kRobot;
+    QTest::newRow("simple") << robot << "zoe.martin+ete@clients.example" << Resultat::Envoye;
+    QTest::newRow("accents") << robot << QStringLiteral("zoé@clients.example") << Resultat::Envoye;
+    QTest::newRow("chevron fermant") << robot << "zoe@clients.example>" << Resultat::Refuse;
+    QTest::newRow("chevron ouvrant") << robot << "Zoé <zoe@clients.example" << Resultat::Refuse;
+    QTest::newRow("espace") << robot << "zoe @clients.example" << Resultat::Refuse;
+    QTest::newRow("espace insécable") << robot << QStringLiteral("zoe\u00a0@clients.example") << Resultat::Refuse;
+    QTest::newRow("virgule") << robot << "zoe@clients.example,bob@clients.example" << Resultat::Refuse;
+    QTest::newRow("guillemets") << robot << "\"zoe\"@clients.example" << Resultat::Refuse;
+    QTest::newRow("tabulation") << robot << "zoe@clients.example\t" << Resultat::Refuse;
+    QTest::newRow("point-virgule") << robot << "zoe@clients.example;" << Resultat::Refuse;
+    QTest::newRow("sans @") << robot << "zoe.clients.example" << Resultat::Refuse;
+    QTest::newRow("deux @") << robot << "zoe@bob@clients.example" << Resultat::Refuse;
+    QTest::newRow("partie locale vide") << robot << "@clients.example" << Resultat::Refuse;
+    QTest::newRow("domaine vide") << robot << "zoe@" << Resultat::Refuse;
+    // A bad sender would spoil every message: the caller is told to stop.
+    QTest::newRow("expéditeur avec un nom") << "Jolvo <contact@jolvo.example>" << "zoe@clients.example"
+                                           << Resultat::NonEnvoye;
+}
+
+void tst_Smtp::adresses()
+{
+    QFETCH(QString, expediteur);
+    QFETCH(QString, adresse);
+    QFETCH(Resultat, resultat);
+    Smtp* smtp = client(m_relais->port());
+    QVERIFY(attendOuverture(smtp));
+    smtp->expediteur = expediteur;
+    smtp->LormetHtml(adresse, "Zoé", "Sujet", "<p>x</p>");
+    QCOMPARE(smtp->resultat(), resultat);
+    if (resultat == Resultat::Envoye) {
+        QCOMPARE(m_relais->lignes(0).value(3), "RCPT TO:<" + adresse.toUtf8() + '>');
+        return;
+    }
+    const QString fautive = resultat == Resultat::Refuse ? adresse : expediteur;
+    QCOMPARE(m_erreurs, QStringList{"Adresse invalide : " + fautive});
+    QCOMPARE(smtp->erreur(), m_erreurs.first());
+    QCOMPARE(m_relais->lignes(0).size(), 2); // EHLO and AUTH only
 }
 
 QTEST_MAIN(tst_Smtp)

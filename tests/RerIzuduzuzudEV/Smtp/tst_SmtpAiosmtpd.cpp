@@ -150,6 +150,7 @@ void tst_SmtpAiosmtpd::relaisReel()
     QCOMPARE(ligneSuivante(QStringLiteral("auth")).value(QStringLiteral("chiffre")).toBool(), tls);
 
     struct Envoi { QString adresse, nom, sujet, html; };
+    // Long subject and names: their encoded words must fold within 78 characters.
     QString longHtml = QStringLiteral("<html><body><h1 class=\"tac\">Fête d'été</h1>");
     for (int i = 0; i < 30; ++i)
         longHtml += QStringLiteral("<p>Paragraphe %1 : gâteaux, château gonflable, goûter à volonté.</p>").arg(i);
@@ -160,16 +161,25 @@ void tst_SmtpAiosmtpd::relaisReel()
          longHtml},
         {"bruno@clients.example", QStringLiteral("Bruno"), QStringLiteral("Deuxième message"),
          QStringLiteral("<p>Å bientôt \U0001F600</p>")},
+        {"marie-berenice.de-la-tour@clients.example", QStringLiteral("Marie-Bérénice de La Tour-d'Auvergne"),
+         QStringLiteral("Anniversaire"), QStringLiteral("<p>x</p>")},
+        {"lea@clients.example", QStringLiteral("Léa Dupont-Ébrard de Saint-Exupéry-Château-Gonflable, la reine des toboggans"),
+         QStringLiteral("Invitation"), QStringLiteral("<p>y</p>")},
     };
     for (const Envoi& e : envois)
         smtp.LormetHtml(e.adresse, e.nom, e.sujet, e.html);
     QCOMPARE(erreurs, QStringList());
-    QCOMPARE(envoyes.size(), 2);
+    QCOMPARE(envoyes.size(), envois.size());
 
+    QSet<QString> identifiants;
     for (const Envoi& e : envois) {
         const QJsonObject m = ligneSuivante(QStringLiteral("message"));
         QVERIFY(!m.isEmpty());
         QCOMPARE(m.value("defauts").toArray().size(), 0);
+        QCOMPARE(m.value("longues").toArray(), QJsonArray());
+        const QString id = m.value("messageId").toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^<[0-9a-f]{32}@jolvo\\.example>$")).match(id).hasMatch(), qPrintable(id));
+        identifiants.insert(id);
         QCOMPARE(m.value("enveloppe").toArray().at(0).toString(), kRobot);
         QCOMPARE(m.value("enveloppe").toArray().at(1).toString(), e.adresse);
         QCOMPARE(m.value("sujet").toString(), e.sujet);
@@ -182,6 +192,7 @@ void tst_SmtpAiosmtpd::relaisReel()
         QCOMPARE(m.value("parties").toInt(), 1);
         QCOMPARE(QByteArray::fromBase64(m.value("html").toString().toLatin1()), e.html.toUtf8());
     }
+    QCOMPARE(identifiants.size(), envois.size());
 }
 
 QTEST_MAIN(tst_SmtpAiosmtpd)

@@ -34,6 +34,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reponse)
+Q_DECLARE_METATYPE(FakeSmtpServer::Comportement)
 
 // The e-mail window against the fake administration server and the fake relay: start-up,
 // status logs, editor, contact marks, campaign, preview, images, launcher and stand-alone program.
@@ -65,6 +66,9 @@ private slots:
     void arret_data();
     void arret();
     void refusDuRelais();
+    void relaisEnPanne_data();
+    void relaisEnPanne();
+    void renvoiDesNonServis();
     void apercu();
     void imagesDisque();
     void imageDisqueRefusee_data();
@@ -76,8 +80,11 @@ private slots:
     void programmeSeul();
 
 private:
-    // Shows the window (made here unless the test made it) and waits for it to be ready.
-    MainWindow_Lormet* ouvrir();
+    // Shows the window (made here unless the test made it) and waits for it to be ready,
+    // and for the relay's login unless told otherwise.
+    MainWindow_Lormet* ouvrir(bool attendreRelais = true);
+    // Makes the window and sets how long its SMTP client waits for a reply.
+    void creer(int delaiRelaisMs);
     template <class T>
     T* w(const char* nom) const
     {
@@ -220,16 +227,30 @@ void tst_MainWindow_Lormet::init()
 void tst_MainWindow_Lormet::cleanup()
 {
     delete m_fenetre;
+    relais.definirComportement(FakeSmtpServer::Permissif);
+    relais.definirIdentifiants(Robot, MotDePasse);
+    relais.definirDestinatairesRefuses({});
 }
 
-MainWindow_Lormet* tst_MainWindow_Lormet::ouvrir()
+void tst_MainWindow_Lormet::creer(int delaiRelaisMs)
+{
+    m_fenetre = new MainWindow_Lormet(nullptr);
+    // The client connects 100 ms later, from the event loop: in time for its first wait.
+    for (QObject* o : m_fenetre->findChildren<QObject*>()) {
+        if (o->inherits("Smtp"))
+            QVERIFY(o->setProperty("delaiReponse", delaiRelaisMs));
+    }
+}
+
+MainWindow_Lormet* tst_MainWindow_Lormet::ouvrir(bool attendreRelais)
 {
     if (!m_fenetre)
         m_fenetre = new MainWindow_Lormet(nullptr);
     m_fenetre->show();
     if (!QTest::qWaitFor([this]() { return message() == Pret; }, 20000))
         qWarning() << "not ready:" << message();
-    if (!QTest::qWaitFor([this]() { return w<QLabel>("labelStatusServeur")->text() == "Serveur prêt pour envois"; }, 20000))
+    if (attendreRelais
+        && !QTest::qWaitFor([this]() { return w<QLabel>("labelStatusServeur")->text() == "Serveur prêt pour envois"; }, 20000))
         qWarning() << "relay not ready:" << w<QLabel>("labelStatusServeur")->text();
     w<QTreeView>("treeViewCsv")->expandAll();
     return m_fenetre;
@@ -697,6 +718,9 @@ void tst_MainWindow_Lormet::campagne()
             annonces << ligne.mid(36);
     }
     QCOMPARE(annonces, fichiers);
+    QCOMPARE(message(), QStringLiteral("Envois terminés : %1 message(s) envoyé(s), 0 refusé(s), 0 non envoyé(s)")
+                            .arg(destinataires.size()));
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:black;"));
     QCOMPARE(marques(), QStringLiteral("0:0000 0:000 0:0"));
     QVERIFY(w<QTreeView>("treeViewCsv")->isEnabled());
     QVERIFY(w<QProgressBar>("barreProgression")->isHidden());
@@ -750,7 +774,9 @@ void tst_MainWindow_Lormet::arret()
         return;
     }
     QVERIFY(fenetre);
-    QCOMPARE(marques(), QStringLiteral("0:0000 2:222 0:0"));
+    // Only the contact served is unticked: a new send serves the others.
+    QCOMPARE(marques(), QStringLiteral("1:0222 2:222 0:0"));
+    QCOMPARE(message(), QStringLiteral("Envois interrompus : 1 message(s) envoyé(s), 0 refusé(s), 6 non envoyé(s)"));
     QVERIFY(w<QProgressBar>("barreProgression")->isHidden());
     QVERIFY(w<QTreeView>("treeViewCsv")->isEnabled());
 }
@@ -786,6 +812,117 @@ void tst_MainWindow_Lormet::refusDuRelais()
     QVERIFY2(journal.contains("Destinataire non valide: lea@a.example"), qPrintable(journal));
     QVERIFY2(journal.contains("554 5.7.1 <hugo@b.example> refusé"), qPrintable(journal));
     QVERIFY(journal.trimmed().endsWith("Email envoyé avec succès"));
+    // The end tells of the refusals, whatever the last message did.
+    QCOMPARE(message(), QStringLiteral("Envois terminés : 1 message(s) envoyé(s), 2 refusé(s), 0 non envoyé(s)"));
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+}
+
+void tst_MainWindow_Lormet::relaisEnPanne_data()
+{
+    QTest::addColumn<FakeSmtpServer::Comportement>("comportement");
+    QTest::addColumn<QString>("motDePasse");   // the one the relay accepts
+    QTest::addColumn<QList<QByteArray>>("refuses"); // recipients the relay refuses
+    QTest::addColumn<int>("connexions");       // opened by the campaign
+    QTest::addColumn<int>("messages");         // accepted by the relay
+    QTest::addColumn<QString>("marques");
+    QTest::addColumn<QString>("fin");
+
+    // Lists clients.csv (4 contacts) and seul.csv (1) ticked. A failing relay is tried
+    // for the first message only; nothing is unticked.
+    const QString intactes = QStringLiteral("2:2222 0:000 2:2");
+    const QString rien = QStringLiteral(" Envois arrêtés : 0 message(s) envoyé(s), 0 refusé(s), 5 non envoyé(s)");
+    QTest::newRow("muet") << FakeSmtpServer::Muet << MotDePasse << QList<QByteArray>() << 1 << 0 << intactes
+                          << "Le serveur SMTP ne répond pas." + rien;
+    QTest::newRow("muet au login") << FakeSmtpServer::MuetAuLogin << MotDePasse << QList<QByteArray>() << 1 << 0
+                                   << intactes << "Le serveur SMTP ne répond pas." + rien;
+    // Each connection of the first message is tried, no more.
+    QTest::newRow("fermé aussitôt") << FakeSmtpServer::FermeAussitot << MotDePasse << QList<QByteArray>() << 3 << 0
+                                    << intactes << "Connexion au serveur SMTP impossible." + rien;
+    QTest::newRow("identifiant refusé") << FakeSmtpServer::Permissif << "autre" << QList<QByteArray>() << 1 << 0
+                                        << intactes << "Authentification refusée par le serveur SMTP." + rien;
+    // Refused for one recipient only: the campaign goes on, on the same connection.
+    QTest::newRow("destinataire refusé") << FakeSmtpServer::Permissif << MotDePasse
+                                         << QList<QByteArray>{"hugo@b.example"} << 0 << 4 << "0:0000 0:000 0:0"
+                                         << "Envois terminés : 4 message(s) envoyé(s), 1 refusé(s), 0 non envoyé(s)";
+}
+
+void tst_MainWindow_Lormet::relaisEnPanne()
+{
+    QFETCH(FakeSmtpServer::Comportement, comportement);
+    QFETCH(QString, motDePasse);
+    QFETCH(QList<QByteArray>, refuses);
+    QFETCH(int, connexions);
+    QFETCH(int, messages);
+    QFETCH(QString, marques);
+    QFETCH(QString, fin);
+    relais.definirComportement(comportement);
+    relais.definirIdentifiants(Robot, motDePasse);
+    relais.definirDestinatairesRefuses(refuses);
+    creer(1000);
+    ouvrir(false);
+    // The opening ends, well or badly, before the send.
+    QLabel* serveurStatut = w<QLabel>("labelStatusServeur");
+    QTRY_VERIFY_WITH_TIMEOUT(serveurStatut->text() == "Serveur prêt pour envois"
+                                 || serveurStatut->styleSheet() == "color:red;", 20000);
+    cliquer(QStringLiteral("0"));
+    cliquer(QStringLiteral("2"));
+    QTextEdit* journal = w<QTextEdit>("textEdit_messServeur");
+    journal->clear();
+    const int connexionsAvant = relais.connexions();
+    const int messagesAvant = relais.messages().size();
+
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(relais.connexions() - connexionsAvant, connexions);
+    QCOMPARE(relais.messages().size() - messagesAvant, messages);
+    QCOMPARE(this->marques(), marques);
+    QCOMPARE(message(), fin);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+    QCOMPARE(lignesSortie().last(), fin);
+    // A refused login is no refused sender.
+    QVERIFY2(!journal->toPlainText().contains("Expediteur non valide"), qPrintable(journal->toPlainText()));
+    QVERIFY(w<QTreeView>("treeViewCsv")->isEnabled());
+    QVERIFY(w<QProgressBar>("barreProgression")->isHidden());
+    QVERIFY(w<QPushButton>("pushButtonLormets")->isEnabled());
+}
+
+void tst_MainWindow_Lormet::renvoiDesNonServis()
+{
+    // Two messages go, then the relay falls silent.
+    relais.ajouterConnexion(FakeSmtpServer::Transcript{
+        {"", {"220 relais.example ESMTP\r\n"}},
+        {"EHLO *", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
+        {"AUTH PLAIN *", {"235 2.7.0 ok\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<lea@a.example>", {"250 ok\r\n"}},
+        {"DATA", {"354 go\r\n"}},
+        {".", {"250 queued\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<hugo@b.example>", {"250 ok\r\n"}},
+        {"DATA", {"354 go\r\n"}},
+        {".", {"250 queued\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {}},
+    });
+    creer(1000);
+    ouvrir();
+    cliquer(QStringLiteral("0"));
+    cliquer(QStringLiteral("2"));
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(relais.ecarts(), QStringList());
+    QCOMPARE(marques(), QStringLiteral("1:0022 0:000 2:2"));
+    QCOMPARE(message(), QStringLiteral("Le serveur SMTP ne répond pas. Envois arrêtés : "
+                                       "2 message(s) envoyé(s), 0 refusé(s), 3 non envoyé(s)"));
+
+    // The relay is back: the same button serves exactly those left.
+    const int connexion = relais.connexions();
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QStringList rcpt;
+    for (const QByteArray& ligne : relais.lignes(connexion)) {
+        if (ligne.startsWith("RCPT TO:"))
+            rcpt << QString::fromUtf8(ligne);
+    }
+    QCOMPARE(rcpt, (QStringList{"RCPT TO:<zoe@c.example>", "RCPT TO:<noel@d.example>", "RCPT TO:<anne@e.example>"}));
+    QCOMPARE(marques(), QStringLiteral("0:0000 0:000 0:0"));
+    QCOMPARE(message(), QStringLiteral("Envois terminés : 3 message(s) envoyé(s), 0 refusé(s), 0 non envoyé(s)"));
 }
 
 void tst_MainWindow_Lormet::apercu()
