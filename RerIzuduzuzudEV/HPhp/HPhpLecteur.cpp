@@ -8,7 +8,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -33,12 +32,24 @@ bool lireCompte(const Car*& p, const Car* fin, qint64& n)
     return p != debut;
 }
 
+bool tientDansInt(qint64 x)
+{
+    return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
+}
+
 // Integers wider than int stay exact as qlonglong.
 QVariant variantEntier(qint64 x)
 {
-    if (x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max())
-        return QVariant(int(x));
-    return QVariant(qlonglong(x));
+    return tientDansInt(x) ? QVariant(int(x)) : QVariant(qlonglong(x));
+}
+
+// The same into a fresh variant: setValue then fills it where it stands, without a call into Qt.
+void entierDans(QVariant& v, qint64 x)
+{
+    if (tientDansInt(x))
+        v.setValue(int(x));
+    else
+        v.setValue(qlonglong(x));
 }
 
 // The number of an "i" as Qt reads a decimal integer; 0 when it cannot.
@@ -140,52 +151,6 @@ QVariant variantTableau(const PhpTableau& tableau)
     return QVariant::fromValue(tableau);
 }
 
-// The exact reading writes its values straight into a fresh (invalid) variant's own storage, as
-// QVariant's inline setValue does: Qt's out-of-line constructors, and for an array the meta-type
-// table read under a lock, cost more than reading the value. Only types that Qt itself keeps in
-// that storage are written there (checked once); any other goes through the usual constructor.
-namespace EnPlace {
-
-QVariant::Private& preparer(QVariant& v, int type)
-{
-    QVariant::Private& d = v.data_ptr();
-    d.type = uint(type);
-    d.is_shared = false;
-    d.is_null = false;
-    return d;
-}
-
-inline void booleen(QVariant& v, bool b) { preparer(v, QMetaType::Bool).data.b = b; }
-inline void reel(QVariant& v, double x) { preparer(v, QMetaType::Double).data.d = x; }
-
-inline void entier(QVariant& v, qint64 x)
-{
-    if (x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max())
-        preparer(v, QMetaType::Int).data.i = int(x);
-    else
-        preparer(v, QMetaType::LongLong).data.ll = x;
-}
-
-void chaine(QVariant& v, QString&& s)
-{
-    static const bool enPlace = !QVariant(QString()).data_ptr().is_shared;
-    if (enPlace)
-        new (&preparer(v, QMetaType::QString).data.ptr) QString(std::move(s));
-    else
-        v = QVariant(s);
-}
-
-PhpTableau& tableau(QVariant& v)
-{
-    static const bool enPlace = !QVariant::fromValue(PhpTableau()).data_ptr().is_shared;
-    if (enPlace)
-        return *new (&preparer(v, qMetaTypeId<PhpTableau>()).data.ptr) PhpTableau();
-    v = QVariant::fromValue(PhpTableau());
-    return *static_cast<PhpTableau*>(v.data());
-}
-
-} // namespace EnPlace
-
 // Short texts are handled four characters (one 64-bit word) at a time; from four characters on,
 // the last word may overlap the one before it.
 quint64 mot(const Car* p)
@@ -227,81 +192,28 @@ bool ascii(const Car* p, qint64 n)
     return (ou & horsAscii) == 0;
 }
 
-// Short strings that recur from one order to the next (keys, VAT classes, park and formula names)
-// are kept for the whole run with the reference count of Qt's string literals: copying and
-// dropping them then costs no atomic operation, which is most of what a short string costs here.
-// The table is bounded, filled first come first kept, and never changes an entry once set.
-class ChainesPermanentes
-{
-public:
-    static constexpr int longueurMax = 32;
-
-    // The kept string equal to [p, p + n) (0 < n <= longueurMax), or nullptr when there is no room.
-    static QStringData* trouver(const Car* p, int n, uint h)
-    {
-        for (int essai = 0; essai < essais; ++essai) {
-            std::atomic<QStringData*>& c = s_cases[(h + uint(essai)) & (taille - 1)];
-            QStringData* d = c.load(std::memory_order_acquire);
-            if (!d) {
-                QStringData* nouvelle = creer(p, n);
-                if (c.compare_exchange_strong(d, nouvelle, std::memory_order_acq_rel))
-                    return nouvelle;
-                ::operator delete(nouvelle); // another thread took the place first
-            }
-            if (d->size == n && egales(reinterpret_cast<const Car*>(d->data()), p, n))
-                return d;
-        }
-        return nullptr;
-    }
-
-private:
-    static QStringData* creer(const Car* p, int n)
-    {
-        void* m = ::operator new(sizeof(QStringData) + size_t(n + 1) * sizeof(Car));
-        auto* d = new (m) QStringData{{Q_REFCOUNT_INITIALIZE_STATIC, n, 0, 0, sizeof(QStringData)}};
-        std::memcpy(d->data(), p, size_t(n) * sizeof(Car));
-        d->data()[n] = 0;
-        return d;
-    }
-
-    static constexpr int taille = 4096;
-    static constexpr int essais = 4;
-    static std::atomic<QStringData*> s_cases[taille];
-};
-
-std::atomic<QStringData*> ChainesPermanentes::s_cases[ChainesPermanentes::taille] = {};
-
-// Short strings once the permanent table is full: a shared copy still saves an allocation.
-// One small table per thread.
+// Keys and short values come back from one order to the next ("nbrAdulte", "prix", "reduit"):
+// handing out a shared copy of the one seen last saves an allocation for each. One small table
+// per thread, so that no lock is needed.
 class Chaines
 {
 public:
-    // Writes the string [p, p + n) into the fresh variant v.
-    void dans(QVariant& v, const Car* p, int n)
-    {
-        if (n == 0 || n > ChainesPermanentes::longueurMax) {
-            EnPlace::chaine(v, QString(reinterpret_cast<const QChar*>(p), n));
-            return;
-        }
-        const uint h = hachage(p, n);
-        if (QStringData* d = ChainesPermanentes::trouver(p, n, h)) {
-            EnPlace::chaine(v, QString(QStringDataPtr{d}));
-            return;
-        }
-        QString& c = m_cases[h & (taille - 1)];
-        if (c.size() != n || !egales(reinterpret_cast<const Car*>(c.utf16()), p, n))
-            c = QString(reinterpret_cast<const QChar*>(p), n);
-        EnPlace::chaine(v, QString(c));
-    }
+    // Sets the fresh variant v to the string [p, p + n).
+    void dans(QVariant& v, const Car* p, int n) { v = variant(p, n); }
 
     QVariant variant(const Car* p, int n)
     {
-        QVariant v;
-        dans(v, p, n);
-        return v;
+        if (n == 0 || n > longueurMax)
+            return QVariant(QString(reinterpret_cast<const QChar*>(p), n));
+        QString& c = m_cases[hachage(p, n) & (taille - 1)];
+        if (c.size() != n || !egales(reinterpret_cast<const Car*>(c.utf16()), p, n))
+            c = QString(reinterpret_cast<const QChar*>(p), n);
+        return QVariant(c);
     }
 
 private:
+    static constexpr int longueurMax = 32;
+
     // Fewer than four characters are taken whole; longer strings by their first, middle and last
     // words (the table compares the whole string anyway).
     static uint hachage(const Car* p, int n)
@@ -355,7 +267,7 @@ bool LecteurExact::valeur(QVariant& v, int profondeur)
     if (p[0] == u'N') {
         if (p[1] != u';')
             return false;
-        EnPlace::entier(v, 0);
+        entierDans(v, 0);
         m_p += 2;
         return true;
     }
@@ -377,14 +289,14 @@ bool LecteurExact::valeur(QVariant& v, int profondeur)
         const double d = lireReel(QStringView(p + 2, e), &ok);
         if (!ok)
             return false;
-        EnPlace::reel(v, d);
+        v.setValue(d);
         m_p = e + 1;
         return true;
     }
     case u'b':
         if (m_fin - p < 4 || (p[2] != u'0' && p[2] != u'1') || p[3] != u';')
             return false;
-        EnPlace::booleen(v, p[2] == u'1');
+        v.setValue(p[2] == u'1');
         m_p += 4;
         return true;
     default:
@@ -433,7 +345,7 @@ bool LecteurExact::entier(QVariant& v)
     const quint64 limite = quint64(std::numeric_limits<qint64>::max()) + (negatif ? 1 : 0);
     if (x > limite)
         return false;
-    EnPlace::entier(v, negatif ? (x == 0 ? 0 : -qint64(x - 1) - 1) : qint64(x));
+    entierDans(v, negatif ? (x == 0 ? 0 : -qint64(x - 1) - 1) : qint64(x));
     m_p = p + 1;
     return true;
 }
@@ -450,8 +362,9 @@ bool LecteurExact::tableau(QVariant& v, int profondeur)
     // Each pair takes at least four characters ("N;N;"): a larger count is a lie.
     if (n > (m_fin - m_p) / 4)
         return false;
-    // Filled in place: no copy of the pairs or of the list.
-    PhpTableau& t = EnPlace::tableau(v);
+    // Filled where it stands: no copy of the pairs or of the list.
+    v = QVariant::fromValue(PhpTableau());
+    PhpTableau& t = *static_cast<PhpTableau*>(v.data());
     t.reserve(int(n));
     const QPair<QVariant, QVariant> vide;
     for (qint64 k = 0; k < n; ++k) {
@@ -673,7 +586,7 @@ bool lireExact(QStringView texte, QVariant* resultat)
     LecteurExact lecteur(texte.utf16(), texte.utf16() + texte.size());
     if (!lecteur.lireTout(v))
         return false;
-    *resultat = v;
+    resultat->swap(v);
     return true;
 }
 

@@ -278,7 +278,7 @@ void tst_HPhpFonctions::chainesPartagees()
     }
 }
 
-// Threads reading at the same time fill the same table of shared strings.
+// Threads reading at the same time each keep their own table of shared strings.
 void tst_HPhpFonctions::chainesEntreFils()
 {
     QString texte = QStringLiteral("a:300:{");
