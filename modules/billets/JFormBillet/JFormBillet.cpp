@@ -45,7 +45,7 @@ void JFormBillet::setFormules(const QList<QSharedPointer<JFormule>>& formules)
         ui->groupBox_formules->layout()->addWidget(new JFormFormule(formule.data(), this));
 }
 
-void JFormBillet::_ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinBox* total, unsigned int nombre,
+void JFormBillet::_ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinBox* total, quint64 nombre,
                          double prix)
 {
     if (nombre == 0) {
