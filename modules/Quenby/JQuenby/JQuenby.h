@@ -45,6 +45,7 @@ public:
 
     // Replaces the document: call it first.
     void setClient(const QString& adresse);
+    // Plain texts, shown as they are: the document's markup is its own.
     void setDate(const QString& texte);
     void setTitre(const QString& texte);
     void setSsTitre(const QString& texte);
