@@ -30,9 +30,10 @@ public:
 
     QString parc;
     QString type;
-    unsigned int nbrAdulte = 0;
-    unsigned int nbrEnfant = 0;
-    unsigned int nbrEnfant3 = 0;
+    // Counts as PHP writes them, beyond 32 bits too.
+    quint64 nbrAdulte = 0;
+    quint64 nbrEnfant = 0;
+    quint64 nbrEnfant3 = 0;
     double prixAdulte = 0.0;
     double prixEnfant = 0.0;
     double prixEnfant3 = 0.0;

@@ -31,11 +31,11 @@ void JCaddie::_ajouteTypeBillet(const PhpTableau& entreeType, JBillet* billet)
     for (const auto& paire : entreeType) {
         const QString cle = paire.first.toString();
         if (cle == QLatin1String("nbrAdulte"))
-            billet->nbrAdulte = paire.second.toUInt();
+            billet->nbrAdulte = paire.second.toULongLong();
         else if (cle == QLatin1String("nbrEnfant"))
-            billet->nbrEnfant = paire.second.toUInt();
+            billet->nbrEnfant = paire.second.toULongLong();
         else if (cle == QLatin1String("nbrEnfant_3"))
-            billet->nbrEnfant3 = paire.second.toUInt();
+            billet->nbrEnfant3 = paire.second.toULongLong();
         else if (cle == QLatin1String("FORMULE"))
             billet->setFormules(paire.second.value<PhpTableau>());
         else if (cle == QLatin1String("PRIX"))
@@ -49,9 +49,9 @@ void JCaddie::_ajouteVieuxBillet(const PhpTableau& panier)
     for (const auto& paire : panier) {
         const QString cle = paire.first.toString();
         if (cle == QLatin1String("nbrEnfant"))
-            billet->nbrEnfant = paire.second.toInt();
+            billet->nbrEnfant = paire.second.toULongLong();
         else if (cle == QLatin1String("nbrAdulte"))
-            billet->nbrAdulte = paire.second.toInt();
+            billet->nbrAdulte = paire.second.toULongLong();
         else if (cle == QLatin1String("typeBillet"))
             billet->parc = paire.second.toString();
         else if (cle == QLatin1String("nomBillet"))

@@ -6,7 +6,7 @@ JFormule::JFormule(const QString& identifiant, const PhpTableau& entree)
     for (const auto& paire : entree) {
         const QString cle = paire.first.toString();
         if (cle == QLatin1String("valeur") || cle == QLatin1String("nombre"))
-            nombre = paire.second.toInt();
+            nombre = paire.second.toULongLong();
         else if (cle == QLatin1String("nom"))
             nom = paire.second.toString();
         else if (cle == QLatin1String("prix"))

@@ -18,7 +18,7 @@ public:
 
     QString identifiant;
     QString nom;
-    unsigned int nombre = 0;
+    quint64 nombre = 0;
     double prix = 0.0;
     QString tva;
 };

@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QScopedPointer>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QtMath>
 
 namespace {
@@ -19,6 +20,83 @@ const Qt::WindowFlags Drapeaux = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCl
 QRect rectanglePage(QPrinter* printer)
 {
     return printer->pageLayout().paintRectPixels(printer->resolution());
+}
+
+qreal largeur(QTextDocument& document, QTextFrame* cadre)
+{
+    document.size(); // lays the whole document out
+    return document.documentLayout()->frameBoundingRect(cadre).width();
+}
+
+// The text of a table, piece by piece with its font size, to be written smaller.
+struct Morceau
+{
+    int debut;
+    int fin;
+    qreal taille;
+};
+
+QList<Morceau> morceaux(QTextDocument& document, QTextTable* table)
+{
+    QList<Morceau> resultat;
+    const qreal tailleParDefaut = document.defaultFont().pointSizeF();
+    for (QTextBlock bloc = document.findBlock(table->firstPosition());
+         bloc.isValid() && bloc.position() <= table->lastPosition(); bloc = bloc.next()) {
+        for (auto it = bloc.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat format = f.charFormat();
+            resultat << Morceau{f.position(), f.position() + f.length(),
+                                format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                                               : tailleParDefaut};
+        }
+    }
+    return resultat;
+}
+
+void metALEchelle(QTextDocument& document, const QList<Morceau>& texte, qreal facteur)
+{
+    QTextCursor curseur(&document);
+    for (const Morceau& m : texte) {
+        curseur.setPosition(m.debut);
+        curseur.setPosition(m.fin, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontPointSize(m.taille * facteur);
+        curseur.mergeCharFormat(format);
+    }
+}
+
+// Words are not cut at a line's end. A table then grows wider than it is with words cut
+// only when its longest words do not fit the page: it is written smaller, down to 60 %;
+// beyond that the document is laid out as before, words cut where needed, so that nothing
+// is lost past the page's edge.
+void ajusteTablesALaLargeur(QTextDocument& document)
+{
+    QList<QPair<QTextTable*, qreal>> tables;
+    for (QTextFrame* cadre : document.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(cadre))
+            tables << qMakePair(table, largeur(document, table));
+    }
+
+    const QTextOption coupe = document.defaultTextOption();
+    QTextOption motsEntiers = coupe;
+    motsEntiers.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(motsEntiers);
+
+    QList<QList<Morceau>> reduits;
+    for (const auto& t : qAsConst(tables)) {
+        const auto deborde = [&]() { return largeur(document, t.first) > t.second + 0.5; };
+        if (!deborde())
+            continue;
+        reduits << morceaux(document, t.first);
+        for (qreal facteur = 0.9; facteur > 0.55 && deborde(); facteur -= 0.1)
+            metALEchelle(document, reduits.last(), facteur);
+        if (deborde()) {
+            for (const QList<Morceau>& texte : qAsConst(reduits))
+                metALEchelle(document, texte, 1.0);
+            document.setDefaultTextOption(coupe);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -87,6 +165,8 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     document.documentLayout()->setPaintDevice(&printer);
     const QRect page = rectanglePage(&printer);
     document.setPageSize(QSizeF(page.width(), page.height()));
+    ajusteTablesALaLargeur(document);
+    _ajustePages(&document);
 
     const QRect contenu(0, 0, qRound(document.size().width()), qRound(document.size().height()));
     QRect courant(0, 0, page.width(), page.height());
@@ -127,6 +207,10 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     const bool ecrit = painter.end() && printer.printerState() != QPrinter::Error;
     progression->close();
     return ecrit;
+}
+
+void JDialogTextView::_ajustePages(QTextDocument*)
+{
 }
 
 void JDialogTextView::_dessineFenetreEnveloppe(QPainter* painter, QPrinter* printer)

@@ -6,6 +6,7 @@
 
 class QPainter;
 class QPrinter;
+class QTextDocument;
 class Ui_JDialogTextView;
 
 // Modal preview of an HTML document, editable, and its export to a PDF file on A4 pages.
@@ -29,6 +30,9 @@ public slots:
     int exec() override;
 
 protected:
+    // Called once the document is laid out on the pages, before they are drawn: a subclass
+    // may move parts of it to the next page.
+    virtual void _ajustePages(QTextDocument* document);
     virtual void _dessineFenetreEnveloppe(QPainter* painter, QPrinter* printer);
     // The painter's origin is the top-left corner of the printable area.
     virtual void _dessineHeaderPage(const int& page, QPainter* painter, QPrinter* printer);

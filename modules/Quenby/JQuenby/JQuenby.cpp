@@ -2,9 +2,14 @@
 
 #include "JConfiguration.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextTable>
 
 namespace {
 
@@ -35,6 +40,48 @@ QString ligneTotal(const QString& libelle, const QString& valeur)
 QString texte(const char* cle)
 {
     return JConfiguration::texte(QString::fromLatin1(cle));
+}
+
+QString texteCellule(const QTextTableCell& cellule)
+{
+    QTextCursor curseur = cellule.firstCursorPosition();
+    curseur.setPosition(cellule.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return curseur.selectedText();
+}
+
+// The page, from 0, on which the text at that position is drawn.
+int page(QTextDocument* document, int position)
+{
+    const QRectF bloc = document->documentLayout()->blockBoundingRect(document->findBlock(position));
+    return int(bloc.center().y() / document->pageSize().height());
+}
+
+// The rows of the table from `debut` on move to a table of their own that starts a page.
+void versPageSuivante(QTextTable* table, int debut)
+{
+    QTextCursor curseur = table->lastCursorPosition();
+    curseur.movePosition(QTextCursor::NextBlock);
+    QTextTableFormat format = table->format();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    const int lignes = table->rows() - debut;
+    QTextTable* suite = curseur.insertTable(lignes, table->columns(), format);
+    for (int r = 0; r < lignes; ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell source = table->cellAt(debut + r, c);
+            if (source.column() != c)
+                continue; // within a cell spanning several columns
+            if (source.columnSpan() > 1)
+                suite->mergeCells(r, c, 1, source.columnSpan());
+            QTextTableCell cible = suite->cellAt(r, c);
+            cible.setFormat(source.format());
+            QTextCursor lecture = source.firstCursorPosition();
+            QTextCursor ecriture = cible.firstCursorPosition();
+            ecriture.setBlockFormat(lecture.blockFormat());
+            lecture.setPosition(source.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            ecriture.insertFragment(lecture.selection());
+        }
+    }
+    table->removeRows(debut, lignes);
 }
 
 } // namespace
@@ -84,20 +131,20 @@ void JQuenby::setClient(const QString& adresse)
 
 void JQuenby::setDate(const QString& texte)
 {
-    appendTexteHtml(QStringLiteral("<p align=\"right\" style=\"font-size:12pt;\">%1</p>").arg(texte));
+    appendTexteHtml(QStringLiteral("<p align=\"right\" style=\"font-size:12pt;\">%1</p>").arg(texte.toHtmlEscaped()));
 }
 
 void JQuenby::setTitre(const QString& texte)
 {
     appendTexteHtml(QStringLiteral("<h1 align=\"center\" style=\"font-size:16pt;font-weight:bold;"
                                    "text-decoration:underline;\">%1</h1>")
-                        .arg(texte));
+                        .arg(texte.toHtmlEscaped()));
 }
 
 void JQuenby::setSsTitre(const QString& texte)
 {
     appendTexteHtml(
-        QStringLiteral("<h2 align=\"left\" style=\"font-size:14pt;font-weight:normal;\">%1</h2>").arg(texte));
+        QStringLiteral("<h2 align=\"left\" style=\"font-size:14pt;font-weight:normal;\">%1</h2>").arg(texte.toHtmlEscaped()));
 }
 
 void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise, const unsigned int& prixCentimes,
@@ -133,7 +180,7 @@ void JQuenby::_finitTable()
     appendTexteHtml(QStringLiteral("</tbody></table>"));
 }
 
-JQuenby::recapBillet JQuenby::_creerRecapBillet(const QString& type, personne qui, unsigned int nombre, double prix)
+JQuenby::recapBillet JQuenby::_creerRecapBillet(const QString& type, personne qui, quint64 nombre, double prix)
 {
     recapBillet ligne;
     ligne.type = type;
@@ -148,7 +195,7 @@ namespace {
 struct Compte
 {
     JQuenby::personne qui;
-    unsigned int nombre;
+    quint64 nombre;
     double prix;
 };
 
@@ -239,9 +286,9 @@ void JQuenby::_remplisRecapitulatif(const JCaddie& caddie, double& sommeReduite,
 void JQuenby::_ajouteDetails(const JCaddie& caddie)
 {
     QString parcs;
-    unsigned int adultes = 0;
-    unsigned int enfants = 0;
-    unsigned int enfants3 = 0;
+    quint64 adultes = 0;
+    quint64 enfants = 0;
+    quint64 enfants3 = 0;
     int formules = 0;
     bool premier = true;
     for (const QSharedPointer<JBillet>& billet : caddie.billets) {
@@ -257,7 +304,7 @@ void JQuenby::_ajouteDetails(const JCaddie& caddie)
         formules += billet->formules.size();
     }
     _ecritRow({QLocale::system().toString(caddie.dateCreation, QStringLiteral("dd MMM yyyy")),
-               parcs, caddie.idCommande, QString::number(adultes), QString::number(enfants),
+               parcs.toHtmlEscaped(), caddie.idCommande.toHtmlEscaped(), QString::number(adultes), QString::number(enfants),
                QString::number(enfants3), QString::number(formules), montant(caddie.prix) + QStringLiteral(" €")});
 }
 
@@ -276,9 +323,9 @@ int JQuenby::exec()
     for (const recapParcs& recap : qAsConst(recapitulatifParcs)) {
         const QString titreParc = QStringLiteral("<tr><td align=\"center\" style=\"font-size:14pt;\" colspan=\"6\">%1</td></tr>");
         appendTexteHtml(recap.parc == QLatin1String("COMBI") ? titreParc.arg(QStringLiteral("VOVEZUVOR + VAROZEDAVIVARE"))
-                                                            : titreParc.arg(recap.parc));
+                                                            : titreParc.arg(recap.parc.toHtmlEscaped()));
         for (const recapBillet& ligne : recap.billets) {
-            QStringList cellules{ligne.type};
+            QStringList cellules{ligne.type.toHtmlEscaped()};
             for (personne qui : {adulte, enfant, enfant3}) {
                 cellules << (ligne.personne == qui
                                  ? QStringLiteral("<strong>") + QString::number(ligne.nombre) + QStringLiteral("</strong>")
@@ -299,7 +346,7 @@ int JQuenby::exec()
         for (const recapFormules& recap : qAsConst(recapitulatifFormules)) {
             appendTexteHtml(QStringLiteral("<tr><td align=\"center\" style=\"font-size:10pt;\" colspan=\"4\">%1: "
                                            "<strong>%2</strong></td>")
-                                .arg(recap.nom, QString::number(recap.nombre)));
+                                .arg(recap.nom.toHtmlEscaped(), QString::number(recap.nombre)));
             appendTexteHtml(QStringLiteral("<td align=\"center\" style=\"font-size:10pt;\">%1 €</td>").arg(montant(recap.prix)));
             appendTexteHtml(QStringLiteral("<td align=\"center\" style=\"font-size:10pt;font-weight:600;\">%1 € TTC</td></tr>")
                                 .arg(montant(recap.nombre * recap.prix)));
@@ -340,6 +387,22 @@ int JQuenby::exec()
     _finitTable();
 
     return JDialogTextView::exec();
+}
+
+void JQuenby::_ajustePages(QTextDocument* document)
+{
+    // The totals are read together: begun at the foot of a page, they go whole to the next.
+    for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(cadre);
+        for (int r = 1; table && r < table->rows(); ++r) {
+            if (texteCellule(table->cellAt(r, 0)) != QLatin1String("Total hors taxes"))
+                continue;
+            document->size(); // lays the document out
+            if (page(document, table->cellAt(r, 0).firstPosition()) != page(document, table->lastPosition()))
+                versPageSuivante(table, r);
+            return;
+        }
+    }
 }
 
 void JQuenby::_dessineHeaderPage(const int&, QPainter* painter, QPrinter* printer)

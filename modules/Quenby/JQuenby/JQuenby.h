@@ -23,7 +23,7 @@ public:
         QString type;
         JQuenby::personne personne;
         double prix;         // unit price including VAT
-        unsigned int nombre; // persons
+        quint64 nombre; // persons
     };
 
     struct recapParcs
@@ -37,7 +37,7 @@ public:
         QString identifiant;
         QString nom;
         double prix;
-        unsigned int nombre;
+        quint64 nombre;
     };
 
     JQuenby(const double& tvaReduite, const double& tvaNormale, QWidget* parent = nullptr);
@@ -45,6 +45,7 @@ public:
 
     // Replaces the document: call it first.
     void setClient(const QString& adresse);
+    // Plain texts, shown as they are: the document's markup is its own.
     void setDate(const QString& texte);
     void setTitre(const QString& texte);
     void setSsTitre(const QString& texte);
@@ -63,13 +64,14 @@ public slots:
     int exec() override;
 
 protected:
+    void _ajustePages(QTextDocument* document) override;
     void _dessineHeaderPage(const int& page, QPainter* painter, QPrinter* printer) override;
     void _dessineFooterPage(const int& page, QPainter* painter, QPrinter* printer) override;
 
     void _ecritHead(const QStringList& colonnes);
     void _ecritRow(const QStringList& valeurs);
     void _finitTable();
-    static recapBillet _creerRecapBillet(const QString& type, personne qui, unsigned int nombre, double prix);
+    static recapBillet _creerRecapBillet(const QString& type, personne qui, quint64 nombre, double prix);
     void _creerRecapitulatif(const JBillet* billet, recapParcs& recap);
     void _ajouteRecapitulatif(const JBillet* billet, recapParcs& recap);
     void _remplisRecapitulatif(const JCaddie& caddie, double& sommeReduite, double& sommeNormale);

@@ -11,12 +11,15 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScopedPointer>
 #include <QSet>
 #include <QSettings>
@@ -51,12 +54,73 @@ QString adresseRue(const QString& rue)
     return texte.trimmed();
 }
 
-// The council code comes from the server: it must not move the file out of facture/.
-QString nomFichier(QString numero)
+// The council code comes from the server: it must not move the file out of facture/. The
+// number printed on the invoice is the one its file is named after.
+QString numeroFacture(const QString& code, const QDate& jour)
 {
+    QString numero = QStringLiteral("CE-%1-%2").arg(code, jour.toString(QStringLiteral("MM-yyyy"))).toUpper();
     numero.replace(QLatin1Char('/'), QLatin1Char('_'));
     numero.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return numero + QStringLiteral(".pdf");
+    return numero;
+}
+
+QString dossierFactures()
+{
+    return JConfiguration::dossierDonnees() + QStringLiteral("/facture/");
+}
+
+QString cheminFacture(const QString& numero)
+{
+    return dossierFactures() + numero + QStringLiteral(".pdf");
+}
+
+// An existing invoice is replaced only when the user says so.
+bool remplacerFacture(QWidget* parent, const QString& numero)
+{
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Facture existante"),
+                         QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero),
+                         QMessageBox::NoButton, parent);
+    question.setTextFormat(Qt::PlainText);
+    question.setInformativeText(QStringLiteral("Faut-il la remplacer par celle-ci ? Le fichier existant serait perdu."));
+    QPushButton* remplacer = question.addButton(QStringLiteral("Remplacer"), QMessageBox::DestructiveRole);
+    QPushButton* conserver = question.addButton(QStringLiteral("Conserver"), QMessageBox::RejectRole);
+    question.setDefaultButton(conserver);
+    question.setEscapeButton(conserver);
+    question.exec();
+    return question.clickedButton() == remplacer;
+}
+
+enum class ChoixSerie { RemplacerTout, ConserverTout, Annuler };
+
+// Asked once for a whole series, before its first invoice.
+ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
+{
+    const int montres = 10;
+    QString texte = numeros.size() == 1
+        ? QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numeros.first())
+        : QStringLiteral("%1 factures existent déjà dans le dossier des factures :\n%2")
+              .arg(numeros.size())
+              .arg(numeros.mid(0, montres).join(QLatin1Char('\n')));
+    if (numeros.size() > montres)
+        texte += QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Factures existantes"), texte, QMessageBox::NoButton,
+                         parent);
+    question.setTextFormat(Qt::PlainText);
+    question.setInformativeText(QStringLiteral(
+        "Remplacer tout : elles sont faites de nouveau et remplacent les fichiers existants.\n"
+        "Conserver tout : les fichiers existants sont gardés et ces CE passés.\n"
+        "Annuler : aucune facture n'est faite."));
+    if (numeros.size() > montres)
+        question.setDetailedText(numeros.join(QLatin1Char('\n')));
+    QPushButton* remplacer = question.addButton(QStringLiteral("Remplacer tout"), QMessageBox::DestructiveRole);
+    QPushButton* conserver = question.addButton(QStringLiteral("Conserver tout"), QMessageBox::AcceptRole);
+    QPushButton* annuler = question.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    question.setDefaultButton(conserver);
+    question.setEscapeButton(annuler);
+    question.exec();
+    if (question.clickedButton() == remplacer)
+        return ChoixSerie::RemplacerTout;
+    return question.clickedButton() == conserver ? ChoixSerie::ConserverTout : ChoixSerie::Annuler;
 }
 
 } // namespace
@@ -251,12 +315,57 @@ double MainWindow_Quenby::changeCommission()
     return valeur;
 }
 
+QString MainWindow_Quenby::_celluleCe(int row, int colonne) const
+{
+    const QModelIndex ce = proxy->mapToSource(proxy->index(row, CeCle));
+    return ce.isValid() ? modele->index(ce.row(), colonne).data().toString() : QString();
+}
+
+void MainWindow_Quenby::_noteConservee(const QString& numero)
+{
+    if (!enSerie)
+        facturesConservees.clear();
+    if (!facturesConservees.contains(numero))
+        facturesConservees << numero;
+    emit onMessage(facturesConservees.size() == 1
+                       ? QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.")
+                             .arg(facturesConservees.first())
+                       : QStringLiteral("Factures conservées, fichiers existants non remplacés : %1")
+                             .arg(facturesConservees.join(QStringLiteral(", "))));
+}
+
 void MainWindow_Quenby::fabriqueFacture()
 {
     GardeSuppression garde(this);
+    const QDate aujourdhui = QDate::currentDate();
+    QStringList existantes;
+    for (int i = 0; i < proxy->rowCount(); ++i) {
+        const QString numero = numeroFacture(_celluleCe(i, CeCode), aujourdhui);
+        if (QFileInfo::exists(cheminFacture(numero)) && !existantes.contains(numero))
+            existantes << numero;
+    }
+    const ChoixSerie choix = existantes.isEmpty() ? ChoixSerie::RemplacerTout : choixSerie(this, existantes);
+    if (choix == ChoixSerie::Annuler) {
+        emit onMessage(QStringLiteral("Création des factures annulée : aucune facture n'a été faite."));
+        return;
+    }
+
+    enSerie = true;
+    facturesConservees.clear();
+    if (choix == ChoixSerie::RemplacerTout) {
+        for (const QString& numero : qAsConst(existantes))
+            remplacementsAccordes.insert(cheminFacture(numero));
+    }
     // A close asked meanwhile ends the series after the invoice under way.
-    for (int i = 0; i < proxy->rowCount() && !suppressionDifferee; ++i)
-        fabriqueFacture(i, 0);
+    for (int i = 0; i < proxy->rowCount() && !suppressionDifferee; ++i) {
+        const QString numero = numeroFacture(_celluleCe(i, CeCode), aujourdhui);
+        if (choix == ChoixSerie::ConserverTout && existantes.contains(numero))
+            _noteConservee(numero);
+        else
+            fabriqueFacture(i, 0);
+    }
+    remplacementsAccordes.clear();
+    enSerie = false;
 }
 
 void MainWindow_Quenby::_fabriqueFactureSelectedCe()
@@ -303,9 +412,8 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
     QScopedPointer<JQuenby> facture(new JQuenby(tvaReduite, tvaNormale, this));
     facture->commission = commission;
 
-    const auto cellule = [this, &ce](int colonne) { return modele->index(ce.row(), colonne).data().toString(); };
-    const QString numero =
-        QStringLiteral("CE-%1-%2").arg(cellule(CeCode), aujourdhui.toString(QStringLiteral("MM-yyyy"))).toUpper();
+    const auto cellule = [this, row](int colonne) { return _celluleCe(row, colonne); };
+    const QString numero = numeroFacture(cellule(CeCode), aujourdhui);
 
     QString client;
     if (cellule(CeDestinataire) != QLatin1String("NULL"))
@@ -332,12 +440,17 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
     }
     attente.reset();
 
-    if (facture->exec() == 1) {
-        const QString dossier = JConfiguration::dossierDonnees() + QStringLiteral("/facture/");
-        const QString chemin = dossier + nomFichier(numero);
-        if (facture->exportePdf(chemin))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(dossier));
-        else
-            emit onMessageErreur(QStringLiteral("Impossible d'écrire la facture ") + chemin);
+    if (facture->exec() != 1)
+        return;
+    const QString chemin = cheminFacture(numero);
+    // A file that the series was allowed to replace is replaced once: a second council with
+    // the same number is asked about again.
+    if (QFileInfo::exists(chemin) && !remplacementsAccordes.remove(chemin) && !remplacerFacture(this, numero)) {
+        _noteConservee(numero);
+        return;
     }
+    if (facture->exportePdf(chemin))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(dossierFactures()));
+    else
+        emit onMessageErreur(QStringLiteral("Impossible d'écrire la facture ") + chemin);
 }

@@ -4,6 +4,8 @@
 #include "JMainWindowBde.h"
 
 #include <QPoint>
+#include <QSet>
+#include <QStringList>
 
 #ifdef QUENBY_LIBRARY
 #define QUENBY_EXPORT Q_DECL_EXPORT
@@ -49,9 +51,19 @@ private:
     // Holds a deferred deletion of the window while one of its modal steps runs.
     class GardeSuppression;
 
+    // The text of a column of the council shown at that row of the council table.
+    QString _celluleCe(int row, int colonne) const;
+    // Tells in the status which invoices kept their existing file, those of the series so far.
+    void _noteConservee(const QString& numero);
+
     Ui::MainWindow_Quenby* ui;
     JXmlItemModel* modeleBillets;
     JDateFilterProxyModel* proxyBillets;
+    // While "Créer les factures" runs: the files the user let it replace, once each, and
+    // the invoices whose files were kept.
+    bool enSerie = false;
+    QSet<QString> remplacementsAccordes;
+    QStringList facturesConservees;
     int etapesModales = 0;
     bool suppressionDifferee = false;
 };

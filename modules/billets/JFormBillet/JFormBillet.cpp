@@ -4,6 +4,7 @@
 #include "JBillet.h"
 #include "JFormFormule.h"
 #include "JMontant.h"
+#include "JNom.h"
 
 #include <QVBoxLayout>
 
@@ -16,8 +17,8 @@ JFormBillet::JFormBillet(JBillet* billet, QWidget* parent)
     // A plain QWidget subclass draws no style-sheet border (the dialog's green frame) without it.
     setAttribute(Qt::WA_StyledBackground, true);
 
-    ui->label_parc->setText(billet->parc);
-    ui->label_type->setText(billet->type);
+    JNom::affiche(ui->label_parc, billet->parc);
+    JNom::affiche(ui->label_type, billet->type);
     _ligne(ui->nombreDAdultesLabel, ui->nombreDAdultesDoubleSpinBox, ui->doubleSpinBox_prixAdulte,
            billet->nbrAdulte, billet->prixAdulte);
     _ligne(ui->nombreDEnfantsLabel, ui->nombreDEnfantsDoubleSpinBox, ui->doubleSpinBox_prixEnfant,
@@ -25,8 +26,10 @@ JFormBillet::JFormBillet(JBillet* billet, QWidget* parent)
     _ligne(ui->nombreDEnfants3AnsLabel, ui->nombreDEnfants3AnsDoubleSpinBox, ui->doubleSpinBox_prixEnfant3,
            billet->nbrEnfant3, billet->prixEnfant3);
 
+    // The formula cards keep to the top. A stretch below them, not the layout's alignment,
+    // which would hold a card to its one-line height while its long name wraps.
     auto* disposition = new QVBoxLayout(ui->groupBox_formules);
-    disposition->setAlignment(Qt::AlignTop);
+    disposition->addStretch();
     setFormules(billet->formules);
 }
 
@@ -41,11 +44,12 @@ void JFormBillet::setFormules(const QList<QSharedPointer<JFormule>>& formules)
         ui->groupBox_formules->hide();
         return;
     }
+    auto* disposition = static_cast<QVBoxLayout*>(ui->groupBox_formules->layout());
     for (const QSharedPointer<JFormule>& formule : formules)
-        ui->groupBox_formules->layout()->addWidget(new JFormFormule(formule.data(), this));
+        disposition->insertWidget(disposition->count() - 1, new JFormFormule(formule.data(), this));
 }
 
-void JFormBillet::_ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinBox* total, unsigned int nombre,
+void JFormBillet::_ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinBox* total, quint64 nombre,
                          double prix)
 {
     if (nombre == 0) {

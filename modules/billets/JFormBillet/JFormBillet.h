@@ -24,7 +24,7 @@ public:
     void setFormules(const QList<QSharedPointer<JFormule>>& formules);
 
 private:
-    static void _ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinBox* total, unsigned int nombre,
+    static void _ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinBox* total, quint64 nombre,
                        double prix);
 
     Ui_JFormBillet* ui;

@@ -3,6 +3,7 @@
 
 #include "JFormule.h"
 #include "JMontant.h"
+#include "JNom.h"
 
 JFormFormule::JFormFormule(JFormule* formule, QWidget* parent)
     : QWidget(parent)
@@ -10,7 +11,7 @@ JFormFormule::JFormFormule(JFormule* formule, QWidget* parent)
     , formule(formule)
 {
     ui->setupUi(this);
-    ui->formuleLabel_nom->setText(formule->nom + QStringLiteral(" : "));
+    JNom::affiche(ui->formuleLabel_nom, formule->nom + QStringLiteral(" : "));
     ui->formuleLabel_nom->setToolTip(formule->identifiant);
     ui->formuleDoubleSpinBox_valeur->setPrefix(QString::number(formule->nombre) + QStringLiteral(" x "));
     JMontant::affiche(ui->formuleDoubleSpinBox_valeur, formule->prix);

@@ -20,7 +20,7 @@ namespace {
 // (+identifiant|nom|nombre|prix|tva|total).
 QStringList decrire(const JCaddie& caddie)
 {
-    const auto n = [](double x) { return QString::number(x); };
+    const auto n = [](auto x) { return QString::number(x); };
     QStringList r;
     for (const auto& b : caddie.billets) {
         r << QStringList{b->parc, b->type,
@@ -92,6 +92,14 @@ void tst_JCaddie::textes_data()
         << "a:4:{s:1:\"P\";a:1:{s:1:\"T\";a:0:{}}s:9:\"nbrEnfant\";i:3;"
            "s:1:\"Q\";a:1:{s:1:\"U\";a:0:{}}s:9:\"nbrAdulte\";i:4;}"
         << QStringList{"P|T|0 0 0|0 0 0|0 0 0|0 0", "vieux billet||4 3 0|0 0 0|0 0 0|0 0"};
+    // PHP's integers beyond 32 bits and its non-finite floats.
+    QTest::newRow("grands comptes, prix non finis")
+        << "a:1:{s:1:\"P\";a:1:{s:1:\"T\";a:4:{s:9:\"nbrAdulte\";i:4294967298;s:11:\"nbrEnfant_3\";i:9007199254740993;"
+           "s:7:\"FORMULE\";a:1:{s:1:\"f\";a:2:{s:6:\"valeur\";i:8589934593;s:4:\"prix\";d:NAN;}}"
+           "s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:INF;}}}}"
+        << QStringList{"P|T|4294967298 0 9007199254740993|inf 0 0|0 0 0|inf 0", "+f||8589934593|nan||nan"};
+    QTest::newRow("vieux billet, grand compte") << "a:2:{s:9:\"nbrEnfant\";i:4294967297;s:9:\"nbrAdulte\";i:3;}"
+                                                << QStringList{"vieux billet||3 4294967297 0|0 0 0|0 0 0|0 0"};
     QTest::newRow("PRIX avant FORMULE")
         << "a:1:{s:1:\"P\";a:1:{s:1:\"T\";a:3:{s:9:\"nbrAdulte\";i:1;s:4:\"PRIX\";a:2:{s:6:\"adulte\";i:10;"
            "s:7:\"FORMULE\";a:1:{s:1:\"f\";a:2:{s:4:\"prix\";i:3;s:3:\"tva\";s:6:\"reduit\";}}}"

@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -146,6 +147,10 @@ private slots:
     void documentEnTete();
     void pagesDuPdf();
     void geometrieEnteteEtPied();
+    void textesEchappes();
+    void totauxSurUnePage();
+    void motsEntiers_data();
+    void motsEntiers();
 
 private:
     TestSupport::Environnement env;
@@ -351,6 +356,121 @@ void tst_JQuenby::geometrieEnteteEtPied()
     }
     QCOMPARE(entete, (QStringList{"JOLVO LOISIRS", JQuenby::ligneActivite(), "Facture Billets Jolvo Loisirs"}));
     QCOMPARE(pied, JQuenby::lignesPied());
+}
+
+void tst_JQuenby::textesEchappes()
+{
+    // Texts of the server and of the orders are shown as they are, never read as markup.
+    const QString piege = QStringLiteral("a/b\\c<i>x</i>&é</td></table>");
+    Ligne ligne{piege + QStringLiteral(" parc"), piege + QStringLiteral(" type"), 1, 0, 0, 10, 0, 0};
+    ligne.formules = {{"f", piege + QStringLiteral(" formule"), 2, 3, "reduit"}};
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+    facture.setDate(piege + QStringLiteral(" date"));
+    facture.setTitre(QStringLiteral("Facture N°") + piege);
+    facture.setSsTitre(piege + QStringLiteral(" période"));
+    facture.ajouteBillets(piege + QStringLiteral(" commande"), commande({ligne}), 1600, QDate(2013, 3, 5));
+    facture.calcule();
+
+    const QList<Table> tables = OutilsFacture::tables(facture.html());
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables.at(0).mid(0, 5), (Table{EnteteRecap,
+                                            {piege + " parc"},
+                                            {piege + " type", "1", "-", "-", "10.00 €", "10.00 € TTC"},
+                                            {"FORMULES"},
+                                            {piege + " formule: 2", "3.00 €", "6.00 € TTC"}}));
+    QCOMPARE(tables.at(0).last(), total("Montant total TTC", "16.00"));
+    QCOMPARE(tables.at(1).value(1).mid(1, 2), (QStringList{piege + " parc", piege + " commande"}));
+
+    QTextDocument document;
+    document.setHtml(facture.html());
+    const QStringList lignes = document.toPlainText().split(QLatin1Char('\n'));
+    for (const QString& texte : {piege + " date", "Facture N°" + piege, piege + " période"})
+        QVERIFY2(lignes.contains(texte), qPrintable(texte));
+
+    const QString fichier = dossier.filePath(QStringLiteral("echappes.pdf"));
+    QVERIFY(facture.exportePdf(fichier));
+    // The title may wrap.
+    QVERIFY(textePage(fichier, 1).join(QString()).contains("Facture N°" + piege));
+}
+
+void tst_JQuenby::totauxSurUnePage()
+{
+    // The recapitulation grows by one row at a time until its totals have moved to the
+    // second page: on the way, its end passes the foot of the first page.
+    const QStringList bloc{"Total hors taxes", "TVA à 19.60%", "TVA à 7.00%", "Remise de la commission à 10.00 %",
+                           "Montant total TTC"};
+    QList<Ligne> types;
+    for (int aLaSuivante = 0; aLaSuivante < 3 && types.size() < 100;) {
+        types << Ligne{"VOVEZUVOR", QStringLiteral("type%1").arg(types.size()), 1, 0, 0, 10, 0, 0};
+        Sonde facture(7, 19.6);
+        facture.commission = 10;
+        facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+        facture.ajoute({{types, 1000u * types.size()}});
+        facture.calcule();
+        const QString fichier = dossier.filePath(QStringLiteral("totaux.pdf"));
+        QVERIFY(facture.exportePdf(fichier));
+
+        QStringList pages; // of each line of the block
+        for (int p = 1, n = pagesPdf(fichier); p <= n; ++p) {
+            const QStringList texte = textePage(fichier, p);
+            for (const QString& libelle : bloc) {
+                if (texte.contains(libelle))
+                    pages << QString::number(p);
+            }
+        }
+        QCOMPARE(pages.size(), bloc.size());
+        QVERIFY2(pages.count(pages.first()) == pages.size(),
+                 qPrintable(QStringLiteral("%1 lignes : pages %2").arg(types.size()).arg(pages.join(' '))));
+        if (pages.first() != QLatin1String("1"))
+            ++aLaSuivante;
+    }
+    QVERIFY(types.size() < 100);
+}
+
+void tst_JQuenby::motsEntiers_data()
+{
+    QTest::addColumn<QString>("numero"); // of the last order
+    QTest::addColumn<bool>("entiers");   // every word whole
+
+    QTest::newRow("trois parcs") << "CMD-3" << true;
+    // Too long for its column at the table's size: the table is written smaller.
+    QTest::newRow("numéro long") << QStringLiteral("CE5100420000000000000000") << true;
+    // Too long even so: cut, but whole on the page.
+    QTest::newRow("numéro démesuré") << QStringLiteral("CE51004200000000000000000000000000000000000000000000000000000000000000")
+                                     << false;
+}
+
+void tst_JQuenby::motsEntiers()
+{
+    QFETCH(QString, numero);
+    QFETCH(bool, entiers);
+
+    // The park cell of an order over the three parks is the longest word of its table.
+    const Ligne vovezuvor{"VOVEZUVOR", "journee", 2, 1, 0, 12.5, 9.9, 0};
+    const Ligne combi{"COMBI", "combi", 1, 0, 0, 25, 0, 0, 15};
+    const Ligne varozedavivare{"VAROZEDAVIVARE", "nocturne", 0, 2, 1, 0, 11.5, 5};
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+    facture.ajoute({{{vovezuvor, combi, varozedavivare}, 123450}, {{varozedavivare, vovezuvor}, 4200}});
+    facture.ajouteBillets(numero, commande({vovezuvor}), 100, QDate(2013, 3, 5));
+    facture.calcule();
+    const QString fichier = dossier.filePath(QStringLiteral("mots.pdf"));
+    QVERIFY(facture.exportePdf(fichier));
+
+    const QRegularExpression separateurs(QStringLiteral("[\\s/]+"));
+    QSet<QString> mots;
+    QString texte; // the lines joined without blanks: a word cut at a line's end reads whole again
+    for (int p = 1; p <= pagesPdf(fichier); ++p) {
+        for (const QString& ligne : textePage(fichier, p)) {
+            texte += QString(ligne).remove(separateurs);
+            for (const QString& mot : ligne.split(separateurs, Qt::SkipEmptyParts))
+                mots << mot;
+        }
+    }
+    const QStringList cellules = EnteteRecap + EnteteDetails + QStringList{"VOVEZUVOR/COMBI/VAROZEDAVIVARE", numero};
+    for (const QString& mot : cellules.join(' ').split(separateurs))
+        QVERIFY2(entiers ? mots.contains(mot) : texte.contains(mot), qPrintable(mot));
 }
 
 QTEST_MAIN(tst_JQuenby)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -63,9 +64,9 @@ const QList<Billet> Billets{
     {"CE-HETRES", 1, "1000", "X-1", vente(2013, 3, 6)},
 };
 
-QByteArray baseCe()
+QByteArray baseCe(const QList<QStringList>& ce = Ce)
 {
-    return TestSupport::baseXml(Ce.size(), ColonnesCe, [](int l, int c) { return Ce.at(l).at(c); });
+    return TestSupport::baseXml(ce.size(), ColonnesCe, [&ce](int l, int c) { return ce.at(l).at(c); });
 }
 
 QByteArray baseBillets(const QList<Billet>& billets)
@@ -88,6 +89,46 @@ QString mois()
 {
     return QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
 }
+
+// Answers the message boxes that appear, in turn (an empty answer presses Escape, as does
+// a box beyond the answers), and notes what each asked.
+class Repondeur : public QObject
+{
+public:
+    explicit Repondeur(const QStringList& reponses)
+        : m_reponses(reponses)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~Repondeur() override { qApp->removeEventFilter(this); }
+
+    QStringList questions;
+    QStringList parDefaut; // the default button of each
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        auto* boite = qobject_cast<QMessageBox*>(objet);
+        if (!boite || evenement->type() != QEvent::Show)
+            return false;
+        questions << boite->text();
+        parDefaut << (boite->defaultButton() ? boite->defaultButton()->text() : QString());
+        const QString reponse = m_reponses.isEmpty() ? QString() : m_reponses.takeFirst();
+        QTimer::singleShot(0, boite, [boite, reponse]() {
+            for (QAbstractButton* bouton : boite->buttons()) {
+                if (!reponse.isEmpty() && bouton->text() == reponse) {
+                    bouton->click();
+                    return;
+                }
+            }
+            QTest::keyClick(boite, Qt::Key_Escape);
+        });
+        return false;
+    }
+
+private:
+    QStringList m_reponses;
+};
 
 // What one invoice preview showed.
 struct Apercu
@@ -122,12 +163,18 @@ private slots:
     void reglagesTva();
     void ecritureImpossible();
     void fermetureDuranteApercu();
+    void textesDuServeur();
+    void remplacement_data();
+    void remplacement();
+    void remplacementEnSerie_data();
+    void remplacementEnSerie();
+    void numeroEnDouble();
 
 public slots:
     void ouvrirUrl(const QUrl& url) { urls << url; }
 
 private:
-    MainWindow_Quenby* ouvrir(const QByteArray& billets);
+    MainWindow_Quenby* ouvrir(const QByteArray& billets, const QByteArray& ce = baseCe());
     QStringList cesListes() const;
     QTableView* tableCe() const
     {
@@ -159,7 +206,6 @@ void tst_MainWindow_Quenby::initTestCase()
     QVERIFY(serveur.ecouter());
     env.definirHote(serveur.hote());
     env.definir(QStringLiteral("entreprise/ville"), QStringLiteral("Testville"));
-    serveur.route("/bde/vuvadoz.xml", TestSupport::reponseRobot(baseCe()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvrirUrl");
 }
@@ -179,9 +225,11 @@ void tst_MainWindow_Quenby::cleanup()
     delete fenetre;
 }
 
-MainWindow_Quenby* tst_MainWindow_Quenby::ouvrir(const QByteArray& billets)
+MainWindow_Quenby* tst_MainWindow_Quenby::ouvrir(const QByteArray& billets, const QByteArray& ce)
 {
+    serveur.route("/bde/vuvadoz.xml", TestSupport::reponseRobot(ce));
     serveur.route("/bde/redazudedevur.xml", TestSupport::reponseRobot(billets));
+    QFile::remove(env.chemin(QStringLiteral("bde/vuvadoz.xml")));
     QFile::remove(env.chemin(QStringLiteral("bde/redazudedevur.xml")));
     fenetre = new MainWindow_Quenby;
     fenetre->show();
@@ -361,7 +409,7 @@ void tst_MainWindow_Quenby::facture_data()
     QTest::newRow("destinataire et <br />")
         << 0 << true << "HET001" << QStringList{"A-1", "A-2"}
         << QStringList{"MME ZOÉ DUPRÉ", "1 rue des Écoles", "Bâtiment B", "69003 Lyon"};
-    // A code holding "/" does not leave facture/.
+    // A code holding "/" does not leave facture/, and the number printed is the file's.
     QTest::newRow("NULL, lignes de la base") << 1 << true << "TRA_002" << QStringList{"B-1"}
                                              << QStringList{"2 place du Marché", "Entrée C", "42000 Saint-Étienne"};
     QTest::newRow("null") << 2 << true << "MAI003" << QStringList{"C-1"}
@@ -387,7 +435,7 @@ void tst_MainWindow_Quenby::facture()
     repondreApercus({accepter});
     QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
     QCOMPARE(apercus.size(), 1);
-    QCOMPARE(apercus.first().titre, QStringLiteral("CE-%1-%2").arg(fichier.toUpper().replace('_', '/'), mois()));
+    QCOMPARE(apercus.first().titre, QStringLiteral("CE-%1-%2").arg(fichier, mois()));
     QCOMPARE(apercus.first().commandes, commandes);
     if (ligne == 2) {
         const QStringList c1 = apercus.first().details.first();
@@ -567,6 +615,140 @@ void tst_MainWindow_Quenby::fermetureDuranteApercu()
     QVERIFY(fenetre);
     QVERIFY(QFile::exists(fichierFacture(QStringLiteral("TRA_002"))));
     QTRY_VERIFY(!fenetre);
+}
+
+void tst_MainWindow_Quenby::textesDuServeur()
+{
+    // Council codes and order ids are shown as the server holds them, never as markup.
+    QList<QStringList> ce = Ce;
+    ce << QStringList{"ce-piege", "a/b\\c<i>x</i>&é", "CE Piège", "NULL", "", "", "1 rue", "00000", "Ville"};
+    ouvrir(baseBillets({{"ce-piege", 1, "1000", "<b>1</b></td></table>", vente(2013, 3, 5)}}), baseCe(ce));
+    QCOMPARE(cesListes(), QStringList{"ce-piege"});
+    tableCe()->setCurrentIndex(tableCe()->model()->index(0, 0));
+    repondreApercus({true});
+    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+
+    const QString numero = QStringLiteral("CE-A_B_C<I>X<_I>&É-") + mois();
+    QCOMPARE(apercus.size(), 1);
+    QCOMPARE(apercus.first().titre, numero);
+    QCOMPARE(apercus.first().commandes, QStringList{"<b>1</b></td></table>"});
+    QCOMPARE(apercus.first().totaux.last(), QStringLiteral("Montant total TTC=10.00 €"));
+    const QString fichier = env.chemin(QStringLiteral("facture/%1.pdf").arg(numero));
+    QVERIFY(QFile::exists(fichier));
+    // The title wraps after "CE-": read without joining the hyphenated lines.
+    const QString texte = executer(QStringLiteral("pdftotext"), {"-raw", "-l", "1", fichier, "-"});
+    QVERIFY2(QString(texte).remove('\n').contains(QStringLiteral("Facture N°") + numero), qPrintable(texte));
+}
+
+void tst_MainWindow_Quenby::remplacement_data()
+{
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<bool>("remplace");
+
+    QTest::newRow("conservée") << "Conserver" << false;
+    QTest::newRow("Échap") << "" << false;
+    QTest::newRow("remplacée") << "Remplacer" << true;
+}
+
+void tst_MainWindow_Quenby::remplacement()
+{
+    QFETCH(QString, reponse);
+    QFETCH(bool, remplace);
+
+    // The same council's invoice made earlier this month, by another run.
+    const QString numero = QStringLiteral("CE-TRA_002-") + mois();
+    QVERIFY(env.ecrireFichier(QStringLiteral("facture/%1.pdf").arg(numero), "ancienne facture"));
+    ouvrir(baseBillets(Billets));
+    tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
+    repondreApercus({true});
+    Repondeur repondeur({reponse});
+    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+
+    QCOMPARE(apercus.size(), 1);
+    QCOMPARE(repondeur.questions,
+             QStringList{QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero)});
+    QCOMPARE(repondeur.parDefaut, QStringList{"Conserver"});
+    const QString fichier = fichierFacture(QStringLiteral("TRA_002"));
+    QCOMPARE(pagesPdf(fichier) == 1, remplace);
+    QCOMPARE(TestSupport::lignesFichier(fichier) == QStringList{"ancienne facture"}, !remplace);
+    QCOMPARE(urls.size(), remplace ? 1 : 0);
+    if (!remplace)
+        QCOMPARE(etat()->text(),
+                 QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.").arg(numero));
+}
+
+void tst_MainWindow_Quenby::remplacementEnSerie_data()
+{
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<QStringList>("commandes"); // the order ids the previews showed
+    QTest::addColumn<bool>("remplace");       // the existing file
+    QTest::addColumn<QString>("message");
+
+    const QString conservee = QStringLiteral("Facture CE-HET001-%1 conservée : le fichier existant n'a pas été remplacé.")
+                                  .arg(mois());
+    const QString annulee = QStringLiteral("Création des factures annulée : aucune facture n'a été faite.");
+    QTest::newRow("remplacer tout") << "Remplacer tout" << QStringList{"A-1", "B-1"} << true << QString();
+    QTest::newRow("conserver tout") << "Conserver tout" << QStringList{"B-1"} << false << conservee;
+    QTest::newRow("annuler") << "Annuler" << QStringList() << false << annulee;
+    QTest::newRow("Échap") << "" << QStringList() << false << annulee;
+}
+
+void tst_MainWindow_Quenby::remplacementEnSerie()
+{
+    QFETCH(QString, reponse);
+    QFETCH(QStringList, commandes);
+    QFETCH(bool, remplace);
+    QFETCH(QString, message);
+
+    QVERIFY(env.ecrireFichier(QStringLiteral("facture/CE-HET001-%1.pdf").arg(mois()), "ancienne facture"));
+    ouvrir(baseBillets(Billets));
+    choisirPeriode(true, QDate(2013, 3, 1), QDate(2013, 3, 31));
+    repondreApercus(QVector<bool>(commandes.size(), true).toList());
+    Repondeur repondeur({reponse});
+    action("actionCr_er_les_factures")->trigger();
+
+    // One question for the whole series, before its first invoice.
+    QCOMPARE(repondeur.questions,
+             QStringList{QStringLiteral("La facture CE-HET001-%1 existe déjà dans le dossier des factures.").arg(mois())});
+    QCOMPARE(repondeur.parDefaut, QStringList{"Conserver tout"});
+    QStringList montres;
+    for (const Apercu& a : qAsConst(apercus))
+        montres << a.commandes;
+    QCOMPARE(montres, commandes);
+    const QString het = fichierFacture(QStringLiteral("HET001"));
+    QCOMPARE(pagesPdf(het) == 1, remplace);
+    QCOMPARE(TestSupport::lignesFichier(het) == QStringList{"ancienne facture"}, !remplace);
+    QCOMPARE(QFile::exists(fichierFacture(QStringLiteral("TRA_002"))), commandes.contains(QStringLiteral("B-1")));
+    if (!message.isEmpty())
+        QCOMPARE(etat()->text(), message);
+}
+
+void tst_MainWindow_Quenby::numeroEnDouble()
+{
+    // Two councils whose codes give one number: the series may replace the file that was
+    // there, not the invoice it has just written for the other council.
+    QList<QStringList> ce = Ce;
+    ce << QStringList{"ce-tra", "TRA_002", "CE Tra", "NULL", "", "", "9 rue", "00000", "Ville"};
+    QList<Billet> billets = Billets;
+    billets << Billet{"ce-tra", 1, "1000", "D-1", vente(2013, 3, 7)};
+    QVERIFY(env.ecrireFichier(QStringLiteral("facture/CE-TRA_002-%1.pdf").arg(mois()), "ancienne facture"));
+    ouvrir(baseBillets(billets), baseCe(ce));
+    choisirPeriode(true, QDate(2013, 3, 1), QDate(2013, 3, 31));
+    QCOMPARE(cesListes(), (QStringList{"ce-hetres", "cse-transports", "ce-tra"}));
+    repondreApercus({true, true, true});
+    Repondeur repondeur({"Remplacer tout", "Conserver"});
+    action("actionCr_er_les_factures")->trigger();
+
+    const QString numero = QStringLiteral("CE-TRA_002-") + mois();
+    QCOMPARE(repondeur.questions,
+             (QStringList{QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero),
+                          QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero)}));
+    QCOMPARE(apercus.size(), 3);
+    const QStringList texte = textePage(fichierFacture(QStringLiteral("TRA_002")), 1);
+    QVERIFY(texte.contains(QStringLiteral("B-1")));
+    QVERIFY(!texte.contains(QStringLiteral("D-1")));
+    QCOMPARE(etat()->text(),
+             QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.").arg(numero));
 }
 
 QTEST_MAIN(tst_MainWindow_Quenby)

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QtTest>
 
@@ -34,11 +35,14 @@ private slots:
     void lignesDuBillet_data();
     void lignesDuBillet();
     void formules();
+    void valeursHorsNormes();
+    void nomsLongs_data();
+    void nomsLongs();
 
 private:
-    static QSharedPointer<JBillet> billet(const QString& parc, const QString& type, unsigned adultes = 0,
-                                          double prixAdulte = 0, unsigned enfants = 0, double prixEnfant = 0,
-                                          unsigned enfants3 = 0, double prixEnfant3 = 0);
+    static QSharedPointer<JBillet> billet(const QString& parc, const QString& type, quint64 adultes = 0,
+                                          double prixAdulte = 0, quint64 enfants = 0, double prixEnfant = 0,
+                                          quint64 enfants3 = 0, double prixEnfant3 = 0);
     template <class T>
     static T* champ(QWidget* w, const char* nom)
     {
@@ -49,9 +53,9 @@ private:
     }
 };
 
-QSharedPointer<JBillet> tst_JDialogBillet::billet(const QString& parc, const QString& type, unsigned adultes,
-                                                  double prixAdulte, unsigned enfants, double prixEnfant,
-                                                  unsigned enfants3, double prixEnfant3)
+QSharedPointer<JBillet> tst_JDialogBillet::billet(const QString& parc, const QString& type, quint64 adultes,
+                                                  double prixAdulte, quint64 enfants, double prixEnfant,
+                                                  quint64 enfants3, double prixEnfant3)
 {
     auto b = QSharedPointer<JBillet>::create(parc);
     b->type = type;
@@ -239,6 +243,65 @@ void tst_JDialogBillet::formules()
     }
     // A formula without count shows 0 and a total of 0,00.
     QCOMPARE(vus, QStringList({"gouter|Goûter : |3 x 4,50 €|= 13,50 €", "photo|Photo souvenir : |0 x 6,00 €|= 0,00 €"}));
+}
+
+void tst_JDialogBillet::valeursHorsNormes()
+{
+    // PHP writes d:INF; and d:NAN;, and integers beyond 32 bits.
+    JCaddie caddie(QStringLiteral(
+        "a:1:{s:1:\"P\";a:1:{s:1:\"T\";a:3:{s:9:\"nbrAdulte\";i:4294967298;s:7:\"FORMULE\";a:1:{s:1:\"f\";a:3:{"
+        "s:3:\"nom\";s:1:\"F\";s:6:\"valeur\";i:8589934593;s:4:\"prix\";d:INF;}}"
+        "s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:NAN;}}}}"));
+    caddie.prix = -qInf();
+    JDialogBillet dialogue(caddie);
+    dialogue.show();
+
+    QCOMPARE(champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text(), QStringLiteral("invalide"));
+    auto* carte = dialogue.findChild<JFormBillet*>();
+    QVERIFY(carte);
+    QCOMPARE(champ<QDoubleSpinBox>(carte, "nombreDAdultesDoubleSpinBox")->text(), QStringLiteral("4294967298 x invalide"));
+    QCOMPARE(champ<QDoubleSpinBox>(carte, "doubleSpinBox_prixAdulte")->text(), QStringLiteral("= invalide"));
+    auto* formule = carte->findChild<JFormFormule*>();
+    QVERIFY(formule);
+    QCOMPARE(champ<QDoubleSpinBox>(formule, "formuleDoubleSpinBox_valeur")->text(), QStringLiteral("8589934593 x invalide"));
+    QCOMPARE(champ<QDoubleSpinBox>(formule, "doubleSpinBox_total")->text(), QStringLiteral("= invalide"));
+}
+
+void tst_JDialogBillet::nomsLongs_data()
+{
+    QTest::addColumn<QString>("parc");
+    QTest::addColumn<QString>("formule");
+
+    const QString mots = QStringLiteral("Goûter d'anniversaire ").repeated(9);
+    const QString mot = QStringLiteral("G").repeated(200);
+    QTest::newRow("formule en mots") << "VOVEZUVOR" << mots;
+    QTest::newRow("formule d'un mot") << "VOVEZUVOR" << mot;
+    QTest::newRow("parc d'un mot") << mot << "Goûter";
+}
+
+void tst_JDialogBillet::nomsLongs()
+{
+    QFETCH(QString, parc);
+    QFETCH(QString, formule);
+
+    JCaddie caddie;
+    caddie.billets << billet(parc, QStringLiteral("journee"), 1, 10);
+    caddie.billets.first()->setFormules(
+        PhpTableau{{QStringLiteral("f"), tab({{QStringLiteral("nom"), formule}, {QStringLiteral("valeur"), 1}})}});
+    JDialogBillet dialogue(caddie);
+    dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+
+    // The dialog can be as narrow as the screen; the names wrap in their cards, whole.
+    QVERIFY2(dialogue.minimumSizeHint().width() <= dialogue.screen()->availableGeometry().width(),
+             qPrintable(QString::number(dialogue.minimumSizeHint().width())));
+    for (auto* nom : {champ<QLabel>(&dialogue, "label_parc"), champ<QLabel>(&dialogue, "formuleLabel_nom")}) {
+        const QString attendu = nom->objectName() == QLatin1String("label_parc") ? parc : formule + QStringLiteral(" : ");
+        QCOMPARE(QString(nom->text()).remove(QChar(0x200B)), attendu);
+        QCOMPARE(nom->textFormat(), Qt::PlainText);
+        QVERIFY(nom->width() <= dialogue.width());
+        QVERIFY(nom->heightForWidth(nom->width()) <= nom->height());
+    }
 }
 
 QTEST_MAIN(tst_JDialogBillet)
