@@ -155,6 +155,7 @@ struct H_ThreadTelechargeur::Transfert : QObject
     {
         return QStringLiteral("Le serveur n'a pas envoyé le fichier %1 : %2").arg(nom, raison);
     }
+    QString textePageHtml() const { return texteNonEnvoye(QStringLiteral("il a répondu par une page HTML.")); }
 };
 
 H_ThreadTelechargeur::H_ThreadTelechargeur(QObject* parent)
@@ -225,8 +226,6 @@ void H_ThreadTelechargeur::telecharger(const QUrl& url)
     t->demandee = url;
     t->nom = QFileInfo(affichee).fileName();
     t->texteDialogue = QStringLiteral("Téléchargement de l'élément ' ") + affichee + QStringLiteral(" en cours ...");
-    _afficheProgressionDialog(QStringLiteral("Téléchargement en cours"), t->texteDialogue);
-
     if (!chemin.isEmpty()) {
         QDir().mkpath(QFileInfo(chemin).absolutePath());
         t->fichier.reset(new QSaveFile(chemin));
@@ -238,6 +237,7 @@ void H_ThreadTelechargeur::telecharger(const QUrl& url)
             return;
         }
     }
+    _afficheProgressionDialog(QStringLiteral("Téléchargement en cours"), t->texteDialogue);
     QPointer<QObject> garde(t);
     _envoie(t, url);
 
@@ -280,8 +280,7 @@ void H_ThreadTelechargeur::_donneesRecues(QNetworkReply* reply)
         if (t->racine != Racine::Inconnue)
             t->debut = QByteArray();
         if (t->racine == Racine::Html) {
-            _abandonne(t, QNetworkReply::UnknownContentError,
-                       t->texteNonEnvoye(QStringLiteral("il a répondu par une page HTML.")));
+            _abandonne(t, QNetworkReply::UnknownContentError, t->textePageHtml());
             return;
         }
     }
@@ -397,7 +396,7 @@ void H_ThreadTelechargeur::_termine(Transfert* t, QNetworkReply* reply)
             t->motif = texteErreur(QNetworkReply::RemoteHostClosedError);
             t->codeMotif = QNetworkReply::RemoteHostClosedError;
         } else if (t->racine == Racine::Inconnue && racineDocument(t->debut, true) == Racine::Html) {
-            t->motif = t->texteNonEnvoye(QStringLiteral("il a répondu par une page HTML."));
+            t->motif = t->textePageHtml();
             t->codeMotif = QNetworkReply::UnknownContentError;
         }
     }

@@ -4,6 +4,7 @@
 #include "JFichierServeur.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QtTest>
 
@@ -427,6 +428,15 @@ void tst_JFichierServeur::asynchroneEcritureImpossible()
     QCOMPARE(messages.at(1).first().toString(), QStringLiteral("Impossible d'écrire le fichier base.xml"));
 
     QVERIFY(!f.telechargeSynchrone());
+    // Nothing was asked of the server, and no progress dialog is left waiting for it.
+    QCOMPARE(serveur->nombreRequetes(), 0);
+    const auto dialogues = []() {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->inherits("QProgressDialog") ? 1 : 0;
+        return n;
+    };
+    QTRY_COMPARE(dialogues(), 0);
 }
 
 QTEST_MAIN(tst_JFichierServeur)
