@@ -5,9 +5,11 @@
 
 #include <QAuthenticator>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
 
 JFichierServeur::JFichierServeur(QObject* parent)
     : QObject(parent)
@@ -21,7 +23,8 @@ JFichierServeur::JFichierServeur(QObject* parent)
             this, &JFichierServeur::onProgressionTelechargement);
     connect(telechargeur, qOverload<QString>(&H_ThreadTelechargeur::onFinTelechargement), this,
             [this](const QString&) {
-                m_fins.append({m_synchroneEnCours, telechargeur->telechargementReussi()});
+                m_fins.append({m_synchroneEnCours, telechargeur->telechargementReussi(),
+                               telechargeur->erreurEcriture()});
             });
     connect(telechargeur, qOverload<QString>(&H_ThreadTelechargeur::onFinTelechargement),
             this, &JFichierServeur::_finTelechargement, Qt::QueuedConnection);
@@ -64,7 +67,28 @@ QDateTime JFichierServeur::dateFichier() const
 
 bool JFichierServeur::enregistrer(const QString& chemin)
 {
-    return telechargeur->enregistrer(chemin);
+    // The downloaded body went straight into the local copy: saving it elsewhere copies it.
+    if (QFileInfo(chemin) == QFileInfo(cheminLocal()))
+        return QFile::exists(chemin);
+    QFile source(cheminLocal());
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QSaveFile copie(chemin);
+    bool ok = source.open(QIODevice::ReadOnly) && copie.open(QIODevice::WriteOnly);
+    while (ok && !source.atEnd()) {
+        const QByteArray morceau = source.read(1 << 16);
+        ok = !morceau.isEmpty() && copie.write(morceau) == morceau.size();
+    }
+    return ok && copie.commit();
+}
+
+void JFichierServeur::arreter()
+{
+    telechargeur->arreter();
+}
+
+bool JFichierServeur::telechargementAnnule() const
+{
+    return telechargeur->telechargementAnnule();
 }
 
 void JFichierServeur::telecharge()
@@ -73,6 +97,7 @@ void JFichierServeur::telecharge()
         emit onFinTelechargement(nomFichier);
         return;
     }
+    telechargeur->definirDestination(cheminLocal());
     telechargeur->telecharger(urlServeur + nomFichier);
 }
 
@@ -82,14 +107,13 @@ bool JFichierServeur::telechargeSynchrone()
         return true;
     QPointer<JFichierServeur> moi(this);
     m_synchroneEnCours = true;
+    // The body goes into the local copy as it comes, replacing it only once whole.
+    telechargeur->definirDestination(cheminLocal());
     telechargeur->telechargerSynchrone(urlServeur + nomFichier);
     if (!moi)
         return false;
     m_synchroneEnCours = false;
-    // A failed reply holds an error page or nothing: it never becomes the local copy.
-    if (!telechargeur->telechargementReussi())
-        return false;
-    return enregistrer(cheminLocal());
+    return telechargeur->telechargementReussi() && QFile::exists(cheminLocal());
 }
 
 void JFichierServeur::_ProvideAuthentication(QNetworkReply*, QAuthenticator* authenticator)
@@ -100,15 +124,14 @@ void JFichierServeur::_ProvideAuthentication(QNetworkReply*, QAuthenticator* aut
 
 void JFichierServeur::_finTelechargement(QString)
 {
-    const Fin fin = m_fins.isEmpty() ? Fin{false, telechargeur->telechargementReussi()} : m_fins.takeFirst();
-    // A synchronous fetch has written its copy already, and its caller may be reading it.
-    if (fin.synchrone || !fin.reussi)
+    const Fin fin = m_fins.isEmpty()
+        ? Fin{false, telechargeur->telechargementReussi(), telechargeur->erreurEcriture()}
+        : m_fins.takeFirst();
+    // A synchronous fetch reports to its caller; a failed one has said why already.
+    if (fin.synchrone)
         return;
-    const QString chemin = cheminLocal();
-    if (QFile::exists(chemin))
-        QFile::remove(chemin);
-    if (enregistrer(chemin))
+    if (fin.reussi)
         emit onFinTelechargement(nomFichier);
-    else
+    else if (fin.ecritureEchouee)
         emit onMessageErreur(QStringLiteral("Impossible d'écrire le fichier ") + nomFichier);
 }

@@ -23,7 +23,10 @@ public:
                     const QString& dossierLocal, const int& validite);
     bool verifieValidite();
     QDateTime dateFichier() const;
+    // Copies the downloaded file to `chemin` (whole or not at all).
     bool enregistrer(const QString& chemin);
+    // The last download was stopped by the user or by arreter().
+    bool telechargementAnnule() const;
 
     // Local folder + file name, where the copy lives.
     QString cheminLocal() const { return dossierLocal + nomFichier; }
@@ -34,6 +37,8 @@ signals:
     void onFinTelechargement(QString nomFichier);
 
 public slots:
+    // Stops a download under way, without a message.
+    void arreter();
     void telecharge();
     bool telechargeSynchrone();
     void _ProvideAuthentication(QNetworkReply* reply, QAuthenticator* authenticator);
@@ -51,8 +56,9 @@ private:
     // the queued _finTelechargement.
     struct Fin
     {
-        bool synchrone; // a synchronous fetch writes its copy itself
+        bool synchrone; // a synchronous fetch reports to its caller
         bool reussi;
+        bool ecritureEchouee;
     };
     QList<Fin> m_fins;
     bool m_synchroneEnCours;

@@ -22,7 +22,9 @@ JXmlItemModel::~JXmlItemModel()
 
 void JXmlItemModel::initialise()
 {
-    _telecharge();
+    // A download stopped by the user or by a close leaves its message as the last word.
+    if (!_telecharge() && fichierServeur->telechargementAnnule())
+        return;
     _parseXml();
 }
 
@@ -31,6 +33,7 @@ void JXmlItemModel::stoppeOperation()
     if (xmlDoc)
         xmlDoc->stoppeOperation();
     stop = true;
+    fichierServeur->arreter();
 }
 
 void JXmlItemModel::_parseXml()

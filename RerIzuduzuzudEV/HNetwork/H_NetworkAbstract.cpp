@@ -57,9 +57,14 @@ QString H_NetworkAbstract::texteErreur(QNetworkReply::NetworkError code)
 void H_NetworkAbstract::messageErreur(QNetworkReply::NetworkError code)
 {
     qDebug().noquote() << QStringLiteral("H_NetworkAbstract::messageErreur ") + QString::number(int(code));
+    _signaleErreur(code, texteErreur(code));
+}
+
+void H_NetworkAbstract::_signaleErreur(QNetworkReply::NetworkError code, const QString& texte)
+{
     emit onMessageErreur();
     emit onMessageErreur(code);
-    emit onMessageErreur(texteErreur(code));
+    emit onMessageErreur(texte);
     _deleteProgression();
 }
 
@@ -83,7 +88,7 @@ void H_NetworkAbstract::_afficheProgressionDialog(const QString& titre, const QS
     progression->setWindowTitle(titre);
     progression->setWindowModality(Qt::ApplicationModal);
     progression->setMinimumDuration(100);
-    // Cancelling only hides the dialog: the transfer runs to its end.
+    // What a cancel stops is the subclass's business.
     connect(progression, &QProgressDialog::canceled, this, &H_NetworkAbstract::onUserStop);
 }
 

@@ -17,7 +17,7 @@ public:
     explicit H_NetworkAbstract(QObject* parent = nullptr);
     ~H_NetworkAbstract() override;
 
-    // A transfer with no data moving for this long is given up ("Opération annulée").
+    // A transfer with no data moving for this long is given up.
     static constexpr int DelaiInactiviteMs = 60000;
 
     // The French sentence shown to the user for a network error code.
@@ -37,6 +37,8 @@ public slots:
 protected:
     void _afficheProgressionDialog(const QString& titre, const QString& texte);
     void _deleteProgression();
+    // Reports a failure the way messageErreur does, with the given text.
+    void _signaleErreur(QNetworkReply::NetworkError code, const QString& texte);
 
     bool synchrone;
     QNetworkAccessManager* manager;

@@ -6,12 +6,17 @@
 #include <QAuthenticator>
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
-// Fetches one URL with a GET and keeps the whole body in memory. Asynchronous, or
-// synchronous through a nested event loop on the GUI thread (no thread is started).
-// Authentication requests are relayed to the owner, who fills in the credentials.
+class QSaveFile;
+
+// Fetches one URL with a GET. The body is kept in memory, or streamed into a file given
+// beforehand. Asynchronous, or synchronous through a nested event loop on the GUI thread
+// (no thread is started). Authentication requests are relayed to the owner, who fills in
+// the credentials. Redirects are followed to the same server only; a body whose root
+// element is "html" (an error or maintenance page) is a failure.
 class H_ThreadTelechargeur : public H_NetworkAbstract
 {
     Q_OBJECT
@@ -19,13 +24,28 @@ public:
     explicit H_ThreadTelechargeur(QObject* parent = nullptr);
     ~H_ThreadTelechargeur() override;
 
-    // True when the last download ended without a network or HTTP error. A synchronous
-    // call that returned on an error, or an invalid URL, leaves it false.
+    // Redirects followed for one download before it is given up.
+    static constexpr int RedirectionsMax = 10;
+
+    // True when the last download ended without a network or HTTP error (and, for a
+    // download into a file, with the file written). A synchronous call that returned on
+    // an error, or an invalid URL, leaves it false.
     bool telechargementReussi() const { return reussi; }
+    // The last download was stopped by the user ("Annuler") or by arreter().
+    bool telechargementAnnule() const { return annule; }
+    // The last download came in but its file could not be written.
+    bool erreurEcriture() const { return ecritureEchouee; }
 
     // Text shown in place of the URL in the progress dialog of the next download, for
     // a URL that carries a secret.
     void definirUrlAffichee(const QString& texte) { urlAffichee = texte; }
+
+    // The next download streams its body into this file instead of memory. The file is
+    // replaced whole once the download has succeeded, and left as it was otherwise.
+    void definirDestination(const QString& chemin) { destination = chemin; }
+
+    // Silence after which a transfer is given up (DelaiInactiviteMs by default).
+    void definirDelaiInactivite(int ms) { delaiInactivite = ms; }
 
 signals:
     void onProvideAuthentication(QNetworkReply* reply, QAuthenticator* authenticator);
@@ -36,6 +56,7 @@ signals:
     void onImageProblemeCharge(QString);
 
 public slots:
+    // Stops the downloads under way without a message; their ends are still reported.
     void arreter();
     void telecharger(const QUrl& url);
     void telecharger(const QString& url);
@@ -51,7 +72,25 @@ protected:
     bool fini;
     QByteArray buffer;
     bool reussi;
+    bool annule;
+    bool ecritureEchouee;
     QString urlAffichee;
+    QString destination;
+    int delaiInactivite;
+
+private:
+    struct Transfert;
+
+    void _envoie(Transfert* t, const QUrl& url);
+    void _donneesRecues(QNetworkReply* reply);
+    void _erreurReponse(QNetworkReply* reply, QNetworkReply::NetworkError code);
+    void _signale(Transfert* t);
+    void _arrete(bool silencieux);
+    bool _suitRedirection(Transfert* t, QNetworkReply* reply);
+    void _abandonne(Transfert* t, QNetworkReply::NetworkError code, const QString& texte);
+    void _termine(Transfert* t, QNetworkReply* reply);
+
+    QHash<QNetworkReply*, Transfert*> transferts;
 };
 
 #endif // H_THREADTELECHARGEUR_H

@@ -15,7 +15,11 @@ QByteArray raison(int statut)
     case 201: return "Created";
     case 204: return "No Content";
     case 301: return "Moved Permanently";
+    case 300: return "Multiple Choices";
     case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -43,6 +47,24 @@ FakeHttpServer::Reponse FakeHttpServer::Reponse::texte(const QByteArray& corps, 
     r.statut = statut;
     r.corps = corps;
     r.entetes.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=utf-8")));
+    return r;
+}
+
+FakeHttpServer::Reponse FakeHttpServer::Reponse::html(const QByteArray& corps, int statut)
+{
+    Reponse r = texte(corps, statut);
+    r.entetes.first().second = "text/html; charset=utf-8";
+    return r;
+}
+
+FakeHttpServer::Reponse FakeHttpServer::Reponse::redirection(int statut, const QByteArray& location)
+{
+    Reponse r = html("<!DOCTYPE html>\n<html><head><title>" + QByteArray::number(statut) + ' ' + raison(statut)
+                         + "</title></head><body><a href=\"" + location + "\">" + location
+                         + "</a></body></html>\n",
+                     statut);
+    if (!location.isEmpty())
+        r.entetes.append(qMakePair(QByteArray("Location"), location));
     return r;
 }
 

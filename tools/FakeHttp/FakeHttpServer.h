@@ -55,6 +55,10 @@ public:
         bool silence = false;
 
         static Reponse texte(const QByteArray& corps, int statut = 200);
+        static Reponse html(const QByteArray& corps, int statut = 200);
+        // A redirect to `location` (none when empty), with the small HTML page that web
+        // frameworks send along.
+        static Reponse redirection(int statut, const QByteArray& location);
         static Reponse fichier(const QString& chemin, const QByteArray& type = "application/xml");
     };
 

@@ -4,7 +4,37 @@
 #include "JFichierServeur.h"
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// While it lives, the files of this process can grow no larger than `octets`, as on a
+// full disk.
+class LimiteTailleFichiers
+{
+public:
+    explicit LimiteTailleFichiers(rlim_t octets)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_avant);
+        std::signal(SIGXFSZ, SIG_IGN); // a write past it fails instead of ending the process
+        rlimit limite = m_avant;
+        limite.rlim_cur = octets;
+        setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteTailleFichiers() { setrlimit(RLIMIT_FSIZE, &m_avant); }
+
+private:
+    rlimit m_avant;
+};
+
+} // namespace
 
 // One base on the fake server, behind Basic authentication with the configured robot
 // account, cached in bde/ of a private data folder.
@@ -19,6 +49,10 @@ private slots:
     void validite();
     void echecSansCopie_data();
     void echecSansCopie();
+    void redirectionSuivieEtGardee();
+    void annulation();
+    void ecritureRateeGardeLaCopie_data();
+    void ecritureRateeGardeLaCopie();
     void synchroneEcritUneFois();
     void asynchrone();
     void asynchroneEcritureImpossible();
@@ -27,6 +61,11 @@ private:
     void initialise(JFichierServeur& f, int validite = 1);
     QString local() const { return env->chemin(QStringLiteral("bde/base.xml")); }
     QByteArray contenuLocal() const;
+    // The files of the local folder: the copy, and nothing half-written beside it.
+    QStringList fichiersLocaux() const
+    {
+        return QDir(env->chemin(QStringLiteral("bde"))).entryList(QDir::Files | QDir::Hidden);
+    }
     // Waits for the downloader's end of reply, then lets the queued handler run.
     static void attendFinReponse(JFichierServeur& f, QSignalSpy& fin);
 
@@ -89,6 +128,13 @@ void tst_JFichierServeur::telechargeAvecAuthentification()
     QCOMPARE(serveur->requetes().last().entete("authorization"),
              "Basic " + QByteArray("qt_robot:mdp de test").toBase64());
     QCOMPARE(f.dateFichier(), QFileInfo(local()).lastModified());
+
+    // The body went into the copy: the downloader holds none of it, nor Qt's reply.
+    H_ThreadTelechargeur* telechargeur = f.findChild<H_ThreadTelechargeur*>();
+    QTRY_VERIFY(telechargeur->findChildren<QNetworkReply*>().isEmpty());
+    const QString tampon = env->chemin(QStringLiteral("tampon"));
+    QVERIFY(telechargeur->enregistrer(tampon));
+    QCOMPARE(QFileInfo(tampon).size(), qint64(0));
 }
 
 void tst_JFichierServeur::validite_data()
@@ -134,6 +180,15 @@ void tst_JFichierServeur::echecSansCopie_data()
     QTest::newRow("connexion refusee") << "refus" << "Connection refusée";
     QTest::newRow("connexion coupee") << "coupure" << "Hôte fermé";
     QTest::newRow("mauvais mot de passe") << "auth" << "Erreur authentification contenu ";
+    // %1: the other server's port.
+    QTest::newRow("302 vers un autre serveur")
+        << "ailleurs"
+        << "Le serveur n'a pas envoyé le fichier base.xml : redirection (HTTP 302) vers un autre serveur refusée "
+           "(http://127.0.0.1:%1).";
+    QTest::newRow("301 sans destination, corps vide")
+        << "301" << "Le serveur n'a pas envoyé le fichier base.xml : redirection (HTTP 301) non suivie.";
+    QTest::newRow("page html") << "html"
+                               << "Le serveur n'a pas envoyé le fichier base.xml : il a répondu par une page HTML.";
 }
 
 // A failed reply never becomes the local copy, even after the queued end handler ran;
@@ -143,7 +198,19 @@ void tst_JFichierServeur::echecSansCopie()
     QFETCH(QString, cas);
     QFETCH(QString, texte);
 
-    if (cas == "404") {
+    FakeHttpServer autre;
+    QVERIFY(autre.ecouter());
+    autre.route("/bde/base.xml", FakeHttpServer::Reponse::texte(corps));
+    texte.replace("%1", QString::number(autre.port()));
+    if (cas == "ailleurs") {
+        serveur->route("/bde/base.xml",
+                       FakeHttpServer::Reponse::redirection(302, autre.url(QStringLiteral("/bde/base.xml")).toEncoded()));
+    } else if (cas == "301") {
+        serveur->route("/bde/base.xml", FakeHttpServer::Reponse::texte("", 301));
+    } else if (cas == "html") {
+        serveur->route("/bde/base.xml",
+                       FakeHttpServer::Reponse::html("<!DOCTYPE html>\n<html><body>Maintenance</body></html>"));
+    } else if (cas == "404") {
         serveur->route("/bde/base.xml", FakeHttpServer::Reponse::texte("<html>introuvable</html>", 404));
     } else if (cas == "500") {
         serveur->route("/bde/base.xml", FakeHttpServer::Reponse::texte("<html>panne</html>", 500));
@@ -179,6 +246,123 @@ void tst_JFichierServeur::echecSansCopie()
     QVERIFY(!QFile::exists(local()));
     QCOMPARE(messages.count(), 2);
     QCOMPARE(fin.count(), 0);
+    QCOMPARE(fichiersLocaux(), QStringList());
+    QCOMPARE(autre.nombreRequetes(), 0);
+}
+
+// A redirect to the same server is followed with the same account, and its target is
+// the day's copy.
+void tst_JFichierServeur::redirectionSuivieEtGardee()
+{
+    FakeHttpServer::Reponse r = FakeHttpServer::Reponse::redirection(302, "/bde/2024/base.xml");
+    r.utilisateur = QStringLiteral("qt_robot");
+    r.motDePasse = QStringLiteral("mdp de test");
+    serveur->route("/bde/base.xml", r);
+    serveur->route("/bde/2024/base.xml", TestSupport::reponseRobot(corps));
+
+    JFichierServeur f;
+    initialise(f);
+    QSignalSpy messages(&f, SIGNAL(onMessageErreur(QString)));
+    QVERIFY(f.telechargeSynchrone());
+    QCOMPARE(contenuLocal(), corps);
+    QCOMPARE(messages.count(), 0);
+    const FakeHttpServer::Requete derniere = serveur->requetes().last();
+    QCOMPARE(derniere.cheminBrut, QByteArray("/bde/2024/base.xml"));
+    QCOMPARE(derniere.entete("authorization"), "Basic " + QByteArray("qt_robot:mdp de test").toBase64());
+
+    const int requetes = serveur->nombreRequetes();
+    QVERIFY(f.telechargeSynchrone());
+    QCOMPARE(serveur->nombreRequetes(), requetes);
+}
+
+// "Annuler" during a slow body stops the download and writes nothing; the owner's stop
+// does the same without a word.
+void tst_JFichierServeur::annulation()
+{
+    FakeHttpServer::Reponse r = TestSupport::reponseRobot(TestSupport::baseXml(3000));
+    r.tailleMorceau = 1000;
+    r.delaiMs = 50;
+    serveur->route("/bde/base.xml", r);
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), "hier", QDateTime::currentDateTime().addDays(-2)));
+
+    JFichierServeur f;
+    initialise(f);
+    QSignalSpy messages(&f, SIGNAL(onMessageErreur(QString)));
+    QSignalSpy fin(&f, SIGNAL(onFinTelechargement(QString)));
+    H_ThreadTelechargeur* telechargeur = f.findChild<H_ThreadTelechargeur*>();
+    QSignalSpy finReponse(telechargeur, SIGNAL(onFinTelechargement(QString)));
+    TestSupport::surDialogueModal([](QWidget* w) { w->findChild<QPushButton*>()->click(); });
+
+    QVERIFY(!f.telechargeSynchrone());
+    QVERIFY(f.telechargementAnnule());
+    QCOMPARE(TestSupport::textes(messages), QStringList({QStringLiteral("Opération annulée")}));
+    QCOMPARE(fichiersLocaux(), QStringList());
+    attendFinReponse(f, finReponse);
+    QCOMPARE(fin.count(), 0);
+
+    finReponse.clear();
+    connect(telechargeur, &H_ThreadTelechargeur::onProgressionDownload, &f, &JFichierServeur::arreter,
+            Qt::QueuedConnection);
+    f.telecharge();
+    attendFinReponse(f, finReponse);
+    QVERIFY(f.telechargementAnnule());
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(fin.count(), 0);
+    QCOMPARE(fichiersLocaux(), QStringList());
+}
+
+void tst_JFichierServeur::ecritureRateeGardeLaCopie_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("disque plein") << "plein";
+    QTest::newRow("dossier en lecture seule") << "lecture seule";
+}
+
+// A copy that cannot be written whole is not written at all: the copy already there (here
+// one another program wrote meanwhile, or one that could not be deleted) stays as it was.
+void tst_JFichierServeur::ecritureRateeGardeLaCopie()
+{
+    QFETCH(QString, cas);
+    const QByteArray base = TestSupport::baseXml(3000);
+    FakeHttpServer::Reponse r = TestSupport::reponseRobot(base);
+    r.tailleMorceau = 20000;
+    r.delaiMs = 20;
+    serveur->route("/bde/base.xml", r);
+
+    JFichierServeur f;
+    initialise(f);
+    QSignalSpy messages(&f, SIGNAL(onMessageErreur(QString)));
+    QByteArray copie;
+    QStringList attendus;
+    std::unique_ptr<LimiteTailleFichiers> limite;
+    if (cas == "plein") {
+        // The other program's copy lands while ours comes in; ours then hits a full disk.
+        copie = "la copie d'un autre programme";
+        limite.reset(new LimiteTailleFichiers(rlim_t(base.size() / 2)));
+        connect(f.findChild<H_ThreadTelechargeur*>(), &H_ThreadTelechargeur::onProgressionDownload, this,
+                [&](qint64 recu) {
+                    if (recu > 0 && !QFile::exists(local()))
+                        QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), copie));
+                });
+    } else {
+        if (geteuid() == 0)
+            QSKIP("the administrator writes in a read-only folder");
+        copie = "hier";
+        QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), copie, QDateTime::currentDateTime().addDays(-2)));
+        QVERIFY(QFile::setPermissions(env->chemin(QStringLiteral("bde")),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        attendus << QStringLiteral("Impossible de supprimer le fichier base.xml");
+    }
+    attendus << QStringLiteral("Un problème est survenu, erreur d'écriture dans le fichier. : ") + local();
+
+    const bool reussi = f.telechargeSynchrone();
+    limite.reset();
+    QFile::setPermissions(env->chemin(QStringLiteral("bde")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!reussi);
+    QCOMPARE(TestSupport::textes(messages), attendus);
+    QCOMPARE(contenuLocal(), copie);
+    QCOMPARE(fichiersLocaux(), QStringList({"base.xml"}));
 }
 
 // The end handler queued by a synchronous fetch leaves the copy its caller is reading.
@@ -244,6 +428,15 @@ void tst_JFichierServeur::asynchroneEcritureImpossible()
     QCOMPARE(messages.at(1).first().toString(), QStringLiteral("Impossible d'écrire le fichier base.xml"));
 
     QVERIFY(!f.telechargeSynchrone());
+    // Nothing was asked of the server, and no progress dialog is left waiting for it.
+    QCOMPARE(serveur->nombreRequetes(), 0);
+    const auto dialogues = []() {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->inherits("QProgressDialog") ? 1 : 0;
+        return n;
+    };
+    QTRY_COMPARE(dialogues(), 0);
 }
 
 QTEST_MAIN(tst_JFichierServeur)

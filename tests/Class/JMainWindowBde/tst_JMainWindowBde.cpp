@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "H_ThreadTelechargeur.h"
 #include "JConfiguration.h"
 #include "JDateFilterProxyModel.h"
 #include "JMainWindowBde.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -59,6 +61,7 @@ private slots:
     void serveurInjoignableSansCopie();
     void copieTronquee();
     void recherche();
+    void annulationTelechargement();
     void fermeture_data();
     void fermeture();
 
@@ -215,26 +218,52 @@ void tst_JMainWindowBde::recherche()
     QCOMPARE(f.label()->text(), QStringLiteral("0 sélection(s) trouvée(s)"));
 }
 
+// "Annuler" on the download's dialog stops it: nothing written, and the window says so.
+void tst_JMainWindowBde::annulationTelechargement()
+{
+    // Minutes to send whole.
+    FakeHttpServer::Reponse r = TestSupport::reponseRobot(TestSupport::baseXml(2000));
+    r.tailleMorceau = 100;
+    r.delaiMs = 100;
+    serveur->route("/bde/base.xml", r);
+    FenetreDemo f(QStringLiteral("base"));
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    TestSupport::surDialogueModal([](QWidget* w) { w->findChild<QPushButton*>()->click(); });
+    f.show();
+    QVERIFY(fin.wait(20000));
+    QCOMPARE(f.label()->text(), QStringLiteral("Opération annulée"));
+    QCOMPARE(f.label()->styleSheet(), Rouge);
+    QCOMPARE(f.proxyBase()->rowCount(), 0);
+    QVERIFY(!QFile::exists(env->chemin(QStringLiteral("bde/base.xml"))));
+}
+
 void tst_JMainWindowBde::fermeture_data()
 {
     QTest::addColumn<bool>("pendantTelechargement");
     QTest::addColumn<bool>("proprietaire");
-    QTest::newRow("pendant la lecture") << false << false;
+    QTest::addColumn<int>("morceau"); // the body comes in pieces of this size ...
+    QTest::addColumn<int>("delaiMs"); // ... one every delaiMs
+    QTest::newRow("pendant la lecture") << false << false << 0 << 0;
     // The launcher deletes the window later on prog_close(), here while the window's
     // initialisation still runs its nested event loops.
-    QTest::newRow("pendant la lecture, puis supprimee") << false << true;
-    QTest::newRow("pendant le telechargement, puis supprimee") << true << true;
+    QTest::newRow("pendant la lecture, puis supprimee") << false << true << 0 << 0;
+    QTest::newRow("pendant le telechargement, puis supprimee") << true << true << 20000 << 5;
+    // The close stops the download: the window goes without waiting for a body that
+    // would take minutes.
+    QTest::newRow("pendant un telechargement lent, puis supprimee") << true << true << 1000 << 300;
 }
 
 void tst_JMainWindowBde::fermeture()
 {
     QFETCH(bool, pendantTelechargement);
     QFETCH(bool, proprietaire);
+    QFETCH(int, morceau);
+    QFETCH(int, delaiMs);
     const QByteArray base = TestSupport::baseXml(2000);
     if (pendantTelechargement) {
         FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(base);
-        r.tailleMorceau = 20000;
-        r.delaiMs = 5;
+        r.tailleMorceau = morceau;
+        r.delaiMs = delaiMs;
         serveur->route("/bde/base.xml", r);
     } else {
         QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), base));
@@ -260,7 +289,13 @@ void tst_JMainWindowBde::fermeture()
             QTimer::singleShot(0, f.data(), &QWidget::close);
         }
     };
-    if (pendantTelechargement)
+    if (pendantTelechargement && delaiMs >= 100) // once the body has begun
+        connect(f->findChild<H_ThreadTelechargeur*>(), &H_ThreadTelechargeur::onProgressionDownload, f.data(),
+                [&](qint64 recu) {
+                    if (recu > 0)
+                        fermer();
+                });
+    else if (pendantTelechargement)
         connect(serveur.data(), &FakeHttpServer::requeteRecue, f.data(), fermer);
     else
         connect(f.data(), &JMainWindowBde::onProgressionParse, this, [&](int v) {
@@ -273,9 +308,10 @@ void tst_JMainWindowBde::fermeture()
     QCOMPARE(fermeture.count(), 1);
     QVERIFY(visibleALaFin);
     if (pendantTelechargement) {
-        // Stopped before the parse: nothing read, nothing to say.
+        // Stopped before the parse: nothing read, nothing written, nothing to say.
         QCOMPARE(lignesALaFin, 0);
         QCOMPARE(TestSupport::textes(erreurs), QStringList());
+        QVERIFY(!QFile::exists(env->chemin(QStringLiteral("bde/base.xml"))));
     } else {
         QVERIFY(lignesALaFin > 0 && lignesALaFin < 2000);
         QCOMPARE(TestSupport::textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));

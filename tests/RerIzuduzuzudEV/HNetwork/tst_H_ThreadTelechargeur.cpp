@@ -22,7 +22,15 @@ private slots:
     void echecs_data();
     void echecs();
     void urlInvalide();
-    void progressionEtAnnulation();
+    void progression();
+    void annulation_data();
+    void annulation();
+    void redirections_data();
+    void redirections();
+    void pagesHtml_data();
+    void pagesHtml();
+    void destination_data();
+    void destination();
     void deuxTelechargements();
     void enregistrer();
     void corpsTronque_data();
@@ -135,7 +143,9 @@ void tst_H_ThreadTelechargeur::echecs_data()
     QTest::newRow("connexion coupee") << "coupure" << int(QNetworkReply::RemoteHostClosedError) << "Hôte fermé";
     QTest::newRow("authentification sans reponse") << "auth" << int(QNetworkReply::AuthenticationRequiredError)
                                                   << "Erreur authentification contenu ";
-    QTest::newRow("serveur muet") << "muet" << int(QNetworkReply::OperationCanceledError) << "Opération annulée";
+    const QString silence = QStringLiteral("Le serveur ne répond plus (aucune donnée depuis 1 s).");
+    QTest::newRow("serveur muet") << "muet" << int(QNetworkReply::OperationCanceledError) << silence;
+    QTest::newRow("muet au milieu du corps") << "muet corps" << int(QNetworkReply::OperationCanceledError) << silence;
 }
 
 // A synchronous call returns on the first error report; the reply's end is still
@@ -148,7 +158,8 @@ void tst_H_ThreadTelechargeur::echecs()
 
     QUrl url = serveur->url(QStringLiteral("/f"));
     if (cas == "404") {
-        serveur->route("/f", FakeHttpServer::Reponse::texte("page d'erreur", 404));
+        // An error page is judged as an error, not as a page in place of the file.
+        serveur->route("/f", FakeHttpServer::Reponse::html("<html>page d'erreur</html>", 404));
     } else if (cas == "500") {
         serveur->route("/f", FakeHttpServer::Reponse::texte("panne", 500));
     } else if (cas == "refus") {
@@ -160,6 +171,11 @@ void tst_H_ThreadTelechargeur::echecs()
     } else if (cas == "muet") {
         FakeHttpServer::Reponse r;
         r.silence = true;
+        serveur->route("/f", r);
+    } else if (cas == "muet corps") {
+        FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(QByteArray(100, 'x'));
+        r.tailleMorceau = 10;
+        r.delaiMs = 5000;
         serveur->route("/f", r);
     } else {
         FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte("secret");
@@ -173,8 +189,7 @@ void tst_H_ThreadTelechargeur::echecs()
     QSignalSpy codes(&t, SIGNAL(onMessageErreur(QNetworkReply::NetworkError)));
     QSignalSpy textes(&t, SIGNAL(onMessageErreur(QString)));
     QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QString)));
-    if (cas == "muet") // the real limit is a minute; the rule is the same
-        t.findChild<QNetworkAccessManager*>()->setTransferTimeout(300);
+    t.definirDelaiInactivite(1000); // a minute in use; the rule is the same
 
     t.telechargerSynchrone(url);
     QCOMPARE(vide.count(), 1);
@@ -208,9 +223,8 @@ void tst_H_ThreadTelechargeur::urlInvalide()
     QVERIFY(dialoguesVisibles().isEmpty());
 }
 
-// A slow body reports its progress; cancelling the dialog hides it and emits onUserStop,
-// but the transfer runs to its end.
-void tst_H_ThreadTelechargeur::progressionEtAnnulation()
+// A slow body reports its progress, through the dialog that shows it.
+void tst_H_ThreadTelechargeur::progression()
 {
     FakeHttpServer::Reponse lent = FakeHttpServer::Reponse::texte(QByteArray(5000, 'x'));
     lent.tailleMorceau = 1000;
@@ -219,31 +233,21 @@ void tst_H_ThreadTelechargeur::progressionEtAnnulation()
 
     H_ThreadTelechargeur t;
     QSignalSpy progression(&t, SIGNAL(onProgressionDownload(qint64, qint64)));
-    QSignalSpy arret(&t, SIGNAL(onUserStop()));
-    QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QByteArray, QString)));
-    QString titre, texte;
-    bool cacheApresAnnulation = false;
+    QString titre, texte, annuler;
     TestSupport::surDialogueModal([&](QWidget* w) {
         auto* d = qobject_cast<QProgressDialog*>(w);
         QVERIFY(d);
         titre = d->windowTitle();
         texte = d->labelText();
-        QPushButton* annuler = d->findChild<QPushButton*>();
-        QVERIFY(annuler);
-        QCOMPARE(annuler->text(), QStringLiteral("Annuler"));
-        annuler->click();
-        cacheApresAnnulation = !d->isVisible();
+        if (QPushButton* bouton = d->findChild<QPushButton*>())
+            annuler = bouton->text();
     });
 
     const QUrl url = serveur->url(QStringLiteral("/lent"));
-    t.telechargerSynchrone(url);
-
+    QCOMPARE(t.resultat(url).size(), 5000);
     QCOMPARE(titre, QStringLiteral("Téléchargement en cours"));
     QCOMPARE(texte, QStringLiteral("Téléchargement de l'élément ' ") + url.toString() + QStringLiteral(" en cours ..."));
-    QCOMPARE(arret.count(), 1);
-    QVERIFY(cacheApresAnnulation);
-    QCOMPARE(fin.count(), 1);
-    QCOMPARE(fin.first().first().toByteArray().size(), 5000);
+    QCOMPARE(annuler, QStringLiteral("Annuler"));
     QVERIFY(progression.count() >= 2);
     qint64 precedent = -1;
     for (const QList<QVariant>& p : progression) {
@@ -252,6 +256,260 @@ void tst_H_ThreadTelechargeur::progressionEtAnnulation()
     }
     QCOMPARE(progression.last().at(0).toLongLong(), qint64(5000));
     QCOMPARE(progression.last().at(1).toLongLong(), qint64(5000));
+}
+
+void tst_H_ThreadTelechargeur::annulation_data()
+{
+    QTest::addColumn<QString>("geste");
+    QTest::newRow("bouton Annuler") << "annuler";
+    QTest::newRow("fermeture du dialogue") << "fermer";
+    // The owner's stop (a window that closes) says nothing: the owner knows.
+    QTest::newRow("arreter()") << "arreter";
+}
+
+// A cancel stops the transfer at once: the reply ends, the dialog stays closed, and the
+// synchronous call returns with a failure.
+void tst_H_ThreadTelechargeur::annulation()
+{
+    QFETCH(QString, geste);
+    // A minute and a half to send whole.
+    FakeHttpServer::Reponse lent = FakeHttpServer::Reponse::texte(QByteArray(90000, 'x'));
+    lent.tailleMorceau = 100;
+    lent.delaiMs = 100;
+    serveur->route("/lent", lent);
+
+    H_ThreadTelechargeur t;
+    QSignalSpy textes(&t, SIGNAL(onMessageErreur(QString)));
+    QSignalSpy arret(&t, SIGNAL(onUserStop()));
+    QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QByteArray, QString)));
+    bool cacheApresGeste = false;
+    TestSupport::surDialogueModal([&](QWidget* w) {
+        auto* d = qobject_cast<QProgressDialog*>(w);
+        QVERIFY(d);
+        if (geste == "annuler")
+            d->findChild<QPushButton*>()->click();
+        else if (geste == "fermer")
+            d->close();
+        else
+            t.arreter();
+        cacheApresGeste = !d->isVisible();
+    });
+
+    t.telechargerSynchrone(serveur->url(QStringLiteral("/lent")));
+    QVERIFY(cacheApresGeste);
+    QVERIFY(dialoguesVisibles().isEmpty());
+    QCOMPARE(fin.count(), 1);
+    QVERIFY(fin.first().first().toByteArray().size() < 90000);
+    QVERIFY(!t.telechargementReussi());
+    QVERIFY(t.telechargementAnnule());
+    QCOMPARE(arret.count(), geste == "arreter" ? 0 : 1);
+    QCOMPARE(TestSupport::textes(textes),
+             geste == "arreter" ? QStringList() : QStringList({QStringLiteral("Opération annulée")}));
+    QCOMPARE(serveur->nombreRequetes(), 1);
+
+    // The next download is a fresh one.
+    serveur->route("/a", FakeHttpServer::Reponse::texte("A"));
+    QCOMPARE(t.resultat(serveur->url(QStringLiteral("/a"))), QByteArray("A"));
+    QVERIFY(!t.telechargementAnnule());
+}
+
+void tst_H_ThreadTelechargeur::redirections_data()
+{
+    // In `location` and `raison`, %1 is this server's port and %2 the other one's.
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("raison"); // empty: followed
+    const int refus = int(QNetworkReply::InsecureRedirectError);
+    const int nonSuivie = int(QNetworkReply::ProtocolUnknownError);
+    QTest::newRow("302 relative") << 302 << "/cible" << 0 << "";
+    QTest::newRow("301 absolue") << 301 << "http://127.0.0.1:%1/cible" << 0 << "";
+    QTest::newRow("303") << 303 << "cible" << 0 << "";
+    QTest::newRow("307") << 307 << "/cible" << 0 << "";
+    QTest::newRow("308") << 308 << "/cible" << 0 << "";
+    QTest::newRow("302 vers un autre port") << 302 << "http://127.0.0.1:%2/cible" << refus
+                                            << "redirection (HTTP 302) vers un autre serveur refusée (http://127.0.0.1:%2).";
+    QTest::newRow("302 vers un autre nom") << 302 << "http://localhost:%1/cible" << refus
+                                           << "redirection (HTTP 302) vers un autre serveur refusée (http://localhost:%1).";
+    QTest::newRow("302 vers https") << 302 << "https://127.0.0.1:%1/cible" << refus
+                                    << "redirection (HTTP 302) vers un autre serveur refusée (https://127.0.0.1:%1).";
+    QTest::newRow("301 sans destination") << 301 << "" << nonSuivie << "redirection (HTTP 301) non suivie.";
+    QTest::newRow("300") << 300 << "/cible" << nonSuivie << "redirection (HTTP 300) non suivie.";
+    QTest::newRow("boucle") << 302 << "/f" << int(QNetworkReply::TooManyRedirectsError) << "trop de redirections.";
+}
+
+// Redirects lead to the same server only, and a redirect's own body is never the file.
+void tst_H_ThreadTelechargeur::redirections()
+{
+    QFETCH(int, statut);
+    QFETCH(QString, location);
+    QFETCH(int, code);
+    QFETCH(QString, raison);
+    FakeHttpServer autre;
+    QVERIFY(autre.ecouter());
+    autre.route("/cible", FakeHttpServer::Reponse::texte("<base>ailleurs</base>"));
+    const auto ports = [&](QString texte) {
+        return texte.replace("%1", QString::number(serveur->port())).replace("%2", QString::number(autre.port()));
+    };
+    serveur->route("/cible", FakeHttpServer::Reponse::texte("<base/>"));
+    serveur->route("/f", FakeHttpServer::Reponse::redirection(statut, ports(location).toUtf8()));
+
+    H_ThreadTelechargeur t;
+    QSignalSpy codes(&t, SIGNAL(onMessageErreur(QNetworkReply::NetworkError)));
+    QSignalSpy textes(&t, SIGNAL(onMessageErreur(QString)));
+    QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QString)));
+    const QByteArray corps = t.resultat(serveur->url(QStringLiteral("/f")));
+
+    QCOMPARE(fin.count(), 1);
+    QCOMPARE(fin.first().first().toString(), QStringLiteral("f"));
+    QCOMPARE(autre.nombreRequetes(), 0);
+    if (raison.isEmpty()) {
+        QVERIFY(t.telechargementReussi());
+        QCOMPARE(corps, QByteArray("<base/>"));
+        QCOMPARE(textes.count(), 0);
+        QCOMPARE(serveur->nombreRequetes("/cible"), 1);
+        return;
+    }
+    QVERIFY(!t.telechargementReussi());
+    QCOMPARE(corps, QByteArray());
+    QCOMPARE(TestSupport::textes(textes),
+             QStringList({QStringLiteral("Le serveur n'a pas envoyé le fichier f : ") + ports(raison)}));
+    QCOMPARE(codes.count(), 1);
+    QCOMPARE(int(codes.first().first().value<QNetworkReply::NetworkError>()), code);
+    if (statut != 300)
+        QCOMPARE(serveur->nombreRequetes("/cible"), 0);
+    if (raison.startsWith("trop"))
+        QCOMPARE(serveur->nombreRequetes("/f"), H_ThreadTelechargeur::RedirectionsMax + 1);
+}
+
+void tst_H_ThreadTelechargeur::pagesHtml_data()
+{
+    QTest::addColumn<QByteArray>("corps");
+    QTest::addColumn<bool>("page");
+    QTest::addColumn<bool>("lent");
+    QTest::newRow("html") << QByteArray("<html><body>Maintenance</body></html>") << true << false;
+    QTest::newRow("doctype en minuscules")
+        << QByteArray("<!doctype html>\n<html lang=\"fr\"><head><meta charset=utf-8><title>Maintenance") << true << false;
+    QTest::newRow("xhtml") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- maintenance -->\n<!DOCTYPE html PUBLIC "
+        "\"-//W3C//DTD XHTML 1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+        "<HTML xmlns=\"http://www.w3.org/1999/xhtml\"><body/></HTML>") << true << false;
+    QTest::newRow("prefixe d'espace de noms") << QByteArray("<h:html xmlns:h=\"http://www.w3.org/1999/xhtml\"/>")
+                                              << true << false;
+    QTest::newRow("marque d'ordre et blancs") << QByteArray("\xEF\xBB\xBF \r\n<Html>") << true << false;
+    QTest::newRow("balise non fermee") << QByteArray("<html") << true << false;
+    QTest::newRow("page lente") << QByteArray("<!DOCTYPE html>\n<html>") + QByteArray(20000, ' ') << true << true;
+    QTest::newRow("base") << QByteArray("<?xml version=\"1.0\"?>\n<base><donnee><a>1</a></donnee></base>")
+                          << false << false;
+    QTest::newRow("base lente") << QByteArray("<!-- html --><base><donnee><a>html</a></donnee></base>") << false << true;
+    QTest::newRow("racine htmlx") << QByteArray("<htmlx/>") << false << false;
+    QTest::newRow("html sous la racine") << QByteArray("<base><html/></base>") << false << false;
+    QTest::newRow("sous-ensemble de DOCTYPE")
+        << QByteArray("<!DOCTYPE base [<!ENTITY e \"<html>\">]><base>&e;</base>") << false << false;
+    QTest::newRow("texte") << QByteArray("nom;html;courriel\n") << false << false;
+    QTest::newRow("vide") << QByteArray() << false << false;
+}
+
+// A body whose root element is "html" is an error or maintenance page, whatever its type
+// says (a script that writes a base often labels it text/html); anything else is kept.
+void tst_H_ThreadTelechargeur::pagesHtml()
+{
+    QFETCH(QByteArray, corps);
+    QFETCH(bool, page);
+    QFETCH(bool, lent);
+    FakeHttpServer::Reponse r = FakeHttpServer::Reponse::html(corps);
+    if (lent) {
+        r.tailleMorceau = 4;
+        r.delaiMs = 5;
+    }
+    serveur->route("/bde/base.xml", r);
+
+    H_ThreadTelechargeur t;
+    QSignalSpy codes(&t, SIGNAL(onMessageErreur(QNetworkReply::NetworkError)));
+    QSignalSpy textes(&t, SIGNAL(onMessageErreur(QString)));
+    const QByteArray recu = t.resultat(serveur->url(QStringLiteral("/bde/base.xml")));
+    QCOMPARE(t.telechargementReussi(), !page);
+    if (!page) {
+        QCOMPARE(textes.count(), 0);
+        QCOMPARE(recu, corps);
+        return;
+    }
+    QCOMPARE(TestSupport::textes(textes),
+             QStringList({"Le serveur n'a pas envoyé le fichier base.xml : il a répondu par une page HTML."}));
+    QCOMPARE(int(codes.first().first().value<QNetworkReply::NetworkError>()), int(QNetworkReply::UnknownContentError));
+    // Given up as soon as its first element came.
+    if (lent)
+        QVERIFY(recu.size() < 100);
+}
+
+void tst_H_ThreadTelechargeur::destination_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<bool>("remplacee");
+    QTest::newRow("reussi") << "reussi" << true;
+    QTest::newRow("404") << "404" << false;
+    QTest::newRow("page html") << "html" << false;
+    QTest::newRow("connexion coupee") << "coupure" << false;
+    QTest::newRow("arrete en cours") << "arret" << false;
+}
+
+// A body streamed into a file replaces it only once whole; the downloader keeps none of
+// it, nor the reply that brought it.
+void tst_H_ThreadTelechargeur::destination()
+{
+    QFETCH(QString, cas);
+    QFETCH(bool, remplacee);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("bde/base.xml"));
+    QVERIFY(QDir().mkpath(dossier.filePath(QStringLiteral("bde"))));
+    QFile ancienne(chemin);
+    QVERIFY(ancienne.open(QIODevice::WriteOnly));
+    ancienne.write("ancienne");
+    ancienne.close();
+
+    const QByteArray base = TestSupport::baseXml(2000);
+    FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(base);
+    if (cas == "404")
+        r = FakeHttpServer::Reponse::html("<html>introuvable</html>", 404);
+    else if (cas == "html")
+        r = FakeHttpServer::Reponse::html("<html>maintenance</html>");
+    else if (cas == "coupure")
+        r.coupureApres = base.size() / 2;
+    else if (cas == "arret") {
+        r.tailleMorceau = 1000;
+        r.delaiMs = 20;
+    }
+    serveur->route("/bde/base.xml", r);
+
+    H_ThreadTelechargeur t;
+    QSignalSpy octets(&t, SIGNAL(onFinTelechargement(QByteArray, QString)));
+    QStringList fichiers;
+    connect(&t, qOverload<QFile*, QString, QString>(&H_ThreadTelechargeur::onFinTelechargement), this,
+            [&](QFile* f, const QString&, const QString&) { fichiers << f->fileName(); });
+    if (cas == "arret") {
+        connect(&t, &H_ThreadTelechargeur::onProgressionDownload, this,
+                [&](qint64 recu) { if (recu > 0) QTimer::singleShot(0, &t, &H_ThreadTelechargeur::arreter); });
+    }
+    t.definirDestination(chemin);
+    t.telechargerSynchrone(serveur->url(QStringLiteral("/bde/base.xml")));
+
+    QCOMPARE(t.telechargementReussi(), remplacee);
+    QVERIFY(ancienne.open(QIODevice::ReadOnly));
+    QCOMPARE(ancienne.readAll(), remplacee ? base : QByteArray("ancienne"));
+    QCOMPARE(QDir(dossier.filePath(QStringLiteral("bde"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"base.xml"}));
+    QCOMPARE(fichiers, remplacee ? QStringList({chemin}) : QStringList());
+    QCOMPARE(octets.count(), 1);
+    QCOMPARE(octets.first().first().toByteArray(), QByteArray());
+    // Nothing of the body stays behind: no buffer to write, no reply holding it.
+    QVERIFY(t.enregistrer(dossier.filePath(QStringLiteral("tampon"))));
+    QCOMPARE(QFileInfo(dossier.filePath(QStringLiteral("tampon"))).size(), qint64(0));
+    QTRY_VERIFY(t.findChildren<QNetworkReply*>().isEmpty());
+
+    // The file is for one download: the next one keeps its body in memory.
+    serveur->route("/a", FakeHttpServer::Reponse::texte("A"));
+    QCOMPARE(t.resultat(serveur->url(QStringLiteral("/a"))), QByteArray("A"));
+    QCOMPARE(ancienne.size(), remplacee ? qint64(base.size()) : qint64(8));
 }
 
 // Starting a second download before the first ends leaves no dialog behind.

@@ -50,7 +50,13 @@ void tst_FakeHttpServer::routesEtEnregistrement()
     QCOMPARE(b->readAll(), QByteArray("/qt/utilisateur/a/b/c"));
     QScopedPointer<QNetworkReply> c(get("/absent"));
     QCOMPARE(c->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
-    QCOMPARE(serveur->nombreRequetes(), 3);
+    serveur->route("/ancien", FakeHttpServer::Reponse::redirection(302, "/nouveau"));
+    QScopedPointer<QNetworkReply> d(get("/ancien"));
+    QCOMPARE(d->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+    QCOMPARE(d->rawHeader("Location"), QByteArray("/nouveau"));
+    QVERIFY(d->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    QVERIFY(d->readAll().contains("<html>"));
+    QCOMPARE(serveur->nombreRequetes(), 4);
     QCOMPARE(serveur->requetes().at(1).cheminBrut, QByteArray("/qt/utilisateur/a%2Fb/c"));
 }
 
