@@ -8,7 +8,10 @@
 #include "JItem.h"
 #include "TestSupport.h"
 
+#include <QEventLoop>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -29,8 +32,10 @@ private slots:
     void courrielsDeLaDemo();
 
 private:
-    // Body of a GET, empty when it failed.
+    // Body of a GET through the module's downloader, empty when it failed.
     QByteArray get(const QString& chemin, bool* reussi = nullptr);
+    // Body of a plain GET, as a mail reader makes it: the downloader refuses HTML pages.
+    QByteArray pageWeb(const QString& chemin, bool* reussi = nullptr);
 
     TestSupport::Environnement env;
     QTemporaryDir donnees;
@@ -53,6 +58,20 @@ QByteArray tst_DemoServeurEmails::get(const QString& chemin, bool* reussi)
     if (reussi)
         *reussi = telechargeur.telechargementReussi();
     return telechargeur.telechargementReussi() ? corps : QByteArray();
+}
+
+QByteArray tst_DemoServeurEmails::pageWeb(const QString& chemin, bool* reussi)
+{
+    QNetworkAccessManager reseau;
+    QScopedPointer<QNetworkReply> reponse(reseau.get(QNetworkRequest(serveur->http().url(chemin))));
+    QEventLoop boucle;
+    connect(reponse.data(), &QNetworkReply::finished, &boucle, &QEventLoop::quit);
+    if (!reponse->isFinished())
+        boucle.exec();
+    const bool ok = reponse->error() == QNetworkReply::NoError;
+    if (reussi)
+        *reussi = ok;
+    return ok ? reponse->readAll() : QByteArray();
 }
 
 void tst_DemoServeurEmails::listesDeContacts()
@@ -159,7 +178,7 @@ void tst_DemoServeurEmails::sitesDesParcs()
         return;
     QCOMPARE(QImage::fromData(get(racine + "/img/layout/banniere_mail.png"), "PNG").size(), QSize(820, 287));
     QCOMPARE(QImage::fromData(get(racine + "/img/layout/pied_mail.png"), "PNG").size(), QSize(822, 64));
-    QVERIFY(get(racine + "/").contains("<img src=\"img/layout/banniere_mail.png\""));
+    QVERIFY(pageWeb(racine + "/").contains("<img src=\"img/layout/banniere_mail.png\""));
 }
 
 void tst_DemoServeurEmails::courrielsDeLaDemo_data()
@@ -186,7 +205,7 @@ void tst_DemoServeurEmails::courrielsDeLaDemo()
     for (const QString& url : adresses) {
         QVERIFY2(url.startsWith(base), qPrintable(url));
         bool reussi = false;
-        get(url.mid(base.size() - 1), &reussi);
+        pageWeb(url.mid(base.size() - 1), &reussi);
         QVERIFY2(reussi, qPrintable(url));
     }
 }
