@@ -22,6 +22,8 @@ JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
 
     proxy = new JDateFilterProxyModel(this);
     proxy->setSourceModel(modele);
+    // What the table hides, the search does not find.
+    modele->rechercheDans(proxy);
 
     tableView = new QTableView;
     tableView->setAlternatingRowColors(true);
