@@ -1,6 +1,7 @@
 #include "JMainWindowBde.h"
 
 #include "JDateFilterProxyModel.h"
+#include "JLabelStatut.h"
 #include "JXmlItemModel.h"
 
 #include <QDebug>
@@ -38,7 +39,7 @@ JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
         "QTableView{selection-color:#222;selection-background-color: qlineargradient(x1: 0, y1: 0, x2: 0.9, "
         "y2: 0.9, stop: 0 #25B62B, stop: 1 white);}"));
 
-    labelMessage = new QLabel(QStringLiteral("initialisation en cours ..."));
+    labelMessage = new JLabelStatut(QStringLiteral("initialisation en cours ..."));
 
     barreProgression = new QProgressBar;
     preparerBarreProgression(barreProgression);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -61,6 +62,7 @@ private slots:
     void recherche();
     void fermeture_data();
     void fermeture();
+    void messageLong();
 
 private:
 
@@ -287,6 +289,31 @@ void tst_JMainWindowBde::fermeture()
         QCOMPARE(f->label()->text(), QStringLiteral("Opération arrétée par l'utilisateur."));
         delete f.data();
     }
+}
+
+// A long error (here naming the file) shows what fits, and the whole text in the status
+// line's tool tip.
+void tst_JMainWindowBde::messageLong()
+{
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), "<base><donnee><id>1</id></donnee><donnee><id>2</i"));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(400, 300);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+    QTest::qWait(50);
+
+    const QString texte = f.label()->text();
+    QVERIFY2(texte.startsWith(QStringLiteral("Fichier Xml invalide")), qPrintable(texte));
+    QVERIFY(f.label()->fontMetrics().horizontalAdvance(texte) > f.label()->width());
+    QHelpEvent survol(QEvent::ToolTip, QPoint(5, 5), f.label()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(f.label(), &survol);
+    QCOMPARE(f.label()->toolTip(), texte);
+
+    // A text that fits needs no tool tip.
+    emit f.onMessage(QStringLiteral("Court"));
+    QCoreApplication::sendEvent(f.label(), &survol);
+    QCOMPARE(f.label()->toolTip(), QString());
 }
 
 QTEST_MAIN(tst_JMainWindowBde)

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +66,7 @@ private slots:
     void arret_data();
     void arret();
     void refusDuRelais();
+    void refusLongGardeLaLargeur();
     void apercu();
     void imagesDisque();
     void imageDisqueRefusee_data();
@@ -786,6 +788,25 @@ void tst_MainWindow_Lormet::refusDuRelais()
     QVERIFY2(journal.contains("Destinataire non valide: lea@a.example"), qPrintable(journal));
     QVERIFY2(journal.contains("554 5.7.1 <hugo@b.example> refusé"), qPrintable(journal));
     QVERIFY(journal.trimmed().endsWith("Email envoyé avec succès"));
+}
+
+// A long refusal of the relay keeps the window's width; the status line holds it whole in
+// its tool tip.
+void tst_MainWindow_Lormet::refusLongGardeLaLargeur()
+{
+    const QByteArray refus = "554 5.7.1 Service unavailable; client host [127.0.0.1] blocked using "
+                             "zen.spamhaus.example, see https://www.spamhaus.example/query/ip/127.0.0.1";
+    relais.ajouterConnexion({{"", {refus + "\r\n"}}});
+    m_fenetre = new MainWindow_Lormet(nullptr);
+    const int largeur = m_fenetre->width();
+    m_fenetre->show();
+    QLabel* statut = w<QLabel>("labelStatusServeur");
+    QVERIFY(QTest::qWaitFor([&]() { return statut->text().contains(QStringLiteral("spamhaus")); }, 20000));
+    QTest::qWait(50);
+    QCOMPARE(m_fenetre->width(), largeur);
+    QHelpEvent survol(QEvent::ToolTip, QPoint(5, 5), statut->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(statut, &survol);
+    QCOMPARE(statut->toolTip(), statut->text());
 }
 
 void tst_MainWindow_Lormet::apercu()
