@@ -67,16 +67,8 @@ JMainWindowBde::~JMainWindowBde()
 void JMainWindowBde::_initialise()
 {
     initialisationEnCours = true;
-    bool erreur = false;
-    const QMetaObject::Connection suivi =
-        connect(this, &JMainWindowBde::onMessageErreur, this, [&erreur]() { erreur = true; });
-
     emit onMessage(QStringLiteral("Téléchargement et lecture de la base en cours ..."));
-    modele->initialise();
-    disconnect(suivi);
-    // A base read only in part keeps its red message rather than claiming success.
-    if (modele->rowCount() > 0 && !erreur)
-        emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(modele->rowCount()));
+    chargeBase(modele);
     tableView->setModel(proxy);
     emit onInitialiseFinish();
 
@@ -85,6 +77,19 @@ void JMainWindowBde::_initialise()
     // waited is done from the event loop by hand.
     if (suppressionDifferee)
         QTimer::singleShot(0, this, [this]() { delete this; });
+}
+
+void JMainWindowBde::chargeBase(JXmlItemModel* base)
+{
+    bool erreur = false;
+    const QMetaObject::Connection suivi =
+        connect(base, &JXmlItemModel::onMessageErreur, this, [&erreur]() { erreur = true; });
+    base->initialise();
+    disconnect(suivi);
+    // A base read only in part, or not at all, keeps its red message rather than claiming
+    // success; otherwise the status says what was read, even nothing.
+    if (!erreur)
+        emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(base->rowCount()));
 }
 
 void JMainWindowBde::_progressionParse(int valeur)

@@ -40,6 +40,9 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Downloads (or reuses) and reads a base, and ends with a true status: the number of
+    // rows read, or the last error when there was one.
+    void chargeBase(JXmlItemModel* base);
 
     JXmlItemModel* modele;
     JDateFilterProxyModel* proxy;

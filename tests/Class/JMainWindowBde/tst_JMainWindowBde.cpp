@@ -59,6 +59,9 @@ private slots:
     void ouverture();
     void serveurInjoignableSansCopie();
     void copieTronquee();
+    void statutFinal_data();
+    void statutFinal();
+    void lectureArreteeParSonDialogue();
     void recherche();
     void fermeture_data();
     void fermeture();
@@ -178,6 +181,58 @@ void tst_JMainWindowBde::copieTronquee()
     QCOMPARE(f.label()->styleSheet(), Rouge);
 }
 
+void tst_JMainWindowBde::statutFinal_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("statut");
+    QTest::addColumn<bool>("erreur");
+    QTest::newRow("aucun enregistrement") << QByteArray("<base><titre><id>x</id></titre></base>")
+                                          << "Lecture de la base terminée 0" << false;
+    QTest::newRow("racine vide") << QByteArray("<base/>") << "Le fichier base.xml est vide." << true;
+}
+
+// However the load ends, the status says how, never "en cours".
+void tst_JMainWindowBde::statutFinal()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, statut);
+    QFETCH(bool, erreur);
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), xml));
+    FenetreDemo f(QStringLiteral("base"));
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+    QCOMPARE(f.label()->text(), statut);
+    QCOMPARE(f.label()->styleSheet(), erreur ? Rouge : QString());
+    QCOMPARE(f.proxyBase()->rowCount(), 0);
+}
+
+// Closing the reader's dialog stops the read: the records read are shown, and the status
+// says the read was stopped.
+void tst_JMainWindowBde::lectureArreteeParSonDialogue()
+{
+    const int total = 100000;
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), TestSupport::baseXml(total)));
+    FenetreDemo f(QStringLiteral("base"));
+    QSignalSpy erreurs(&f, &JMainWindowBde::onMessageErreur);
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QString titre;
+    TestSupport::surDialogueModal([&titre](QWidget* dialogue) {
+        titre = dialogue->windowTitle();
+        dialogue->close();
+    });
+    f.show();
+    QVERIFY(fin.wait(60000));
+
+    QCOMPARE(titre, QStringLiteral("Lecture du fichier Xml."));
+    QCOMPARE(TestSupport::textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
+    QCOMPARE(f.label()->text(), QStringLiteral("Opération arrétée par l'utilisateur."));
+    QCOMPARE(f.label()->styleSheet(), Rouge);
+    const int lignes = f.proxyBase()->rowCount();
+    QVERIFY2(lignes > 0 && lignes < total, qPrintable(QString::number(lignes)));
+    QCOMPARE(f.proxyBase()->index(lignes - 1, 1).data().toString(), "nom " + QString::number(lignes));
+    QVERIFY(f.barre()->isHidden());
+}
+
 void tst_JMainWindowBde::recherche()
 {
     // "Dupont" in the names of rows 1, 4 and 7 (from 0); ids sort in reverse of the rows.
@@ -275,9 +330,10 @@ void tst_JMainWindowBde::fermeture()
     QCOMPARE(fermeture.count(), 1);
     QVERIFY(visibleALaFin);
     if (pendantTelechargement) {
-        // Stopped before the parse: nothing read, nothing to say.
+        // Stopped before the parse: nothing read, and the status says why.
         QCOMPARE(lignesALaFin, 0);
-        QCOMPARE(TestSupport::textes(erreurs), QStringList());
+        QVERIFY(!erreurs.isEmpty());
+        QCOMPARE(TestSupport::textes(erreurs).last(), QStringLiteral("Opération arrétée par l'utilisateur."));
     } else {
         QVERIFY(lignesALaFin > 0 && lignesALaFin < 2000);
         QCOMPARE(TestSupport::textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
