@@ -70,6 +70,7 @@ void JMainWindowBde::_initialise()
     emit onMessage(QStringLiteral("Téléchargement et lecture de la base en cours ..."));
     chargeBase(modele);
     tableView->setModel(proxy);
+    ajusteColonnes(tableView);
     emit onInitialiseFinish();
 
     initialisationEnCours = false;
@@ -90,6 +91,22 @@ void JMainWindowBde::chargeBase(JXmlItemModel* base)
     // success; otherwise the status says what was read, even nothing.
     if (!erreur)
         emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(base->rowCount()));
+}
+
+void JMainWindowBde::ajusteColonnes(QTableView* table)
+{
+    const QAbstractItemModel* m = table->model();
+    if (!m)
+        return;
+    // From the header and the first rows only, so that the cost does not grow with the base.
+    const int lignes = qMin(m->rowCount(), LignesEchantillon);
+    const int grille = table->showGrid() ? 1 : 0;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int largeur = table->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < lignes; ++r)
+            largeur = qMax(largeur, table->sizeHintForIndex(m->index(r, c)).width() + grille);
+        table->setColumnWidth(c, qMin(largeur, LargeurMaxColonne));
+    }
 }
 
 void JMainWindowBde::_progressionParse(int valeur)

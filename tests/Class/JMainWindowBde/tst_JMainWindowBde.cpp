@@ -66,6 +66,7 @@ private slots:
     void fermeture_data();
     void fermeture();
     void messageLong();
+    void colonnes();
 
 private:
 
@@ -370,6 +371,34 @@ void tst_JMainWindowBde::messageLong()
     emit f.onMessage(QStringLiteral("Court"));
     QCoreApplication::sendEvent(f.label(), &survol);
     QCOMPARE(f.label()->toolTip(), QString());
+}
+
+// On opening, each column is as wide as its header and first rows, up to a limit; the user
+// can still resize it.
+void tst_JMainWindowBde::colonnes()
+{
+    const QString longue = QString(200, QLatin1Char('m'));
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(500, {"id", "une_colonne_au_long_nom", "texte", "fin"},
+                                                    [&longue](int r, int c) {
+                                                        return c == 2 ? longue : QString::number(r % 10);
+                                                    })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+
+    QHeaderView* entete = f.table()->horizontalHeader();
+    const QFontMetrics fm(entete->font());
+    QVERIFY(f.table()->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("une_colonne_au_long_nom")));
+    QVERIFY(f.table()->columnWidth(0) < f.table()->columnWidth(1));
+    QVERIFY(f.table()->columnWidth(0) >= entete->sectionSizeHint(0));
+    // The long texts would need more than the window: the column stops at the limit.
+    QCOMPARE(f.table()->columnWidth(2), 300);
+    f.table()->setColumnWidth(0, 150);
+    QCOMPARE(f.table()->columnWidth(0), 150);
+    QCOMPARE(entete->sectionResizeMode(0), QHeaderView::Interactive);
 }
 
 QTEST_MAIN(tst_JMainWindowBde)
