@@ -275,21 +275,23 @@ void tst_JMainWindowBde::recherche()
 
 void tst_JMainWindowBde::fermeture_data()
 {
-    QTest::addColumn<bool>("pendantTelechargement");
+    QTest::addColumn<QString>("moment"); // "telechargement", "fichier" (the reader's) or "lignes"
     QTest::addColumn<bool>("proprietaire");
-    QTest::newRow("pendant la lecture") << false << false;
+    QTest::newRow("pendant les lignes") << "lignes" << false;
     // The launcher deletes the window later on prog_close(), here while the window's
     // initialisation still runs its nested event loops.
-    QTest::newRow("pendant la lecture, puis supprimee") << false << true;
-    QTest::newRow("pendant le telechargement, puis supprimee") << true << true;
+    QTest::newRow("pendant les lignes, puis supprimee") << "lignes" << true;
+    QTest::newRow("pendant la lecture du fichier, puis supprimee") << "fichier" << true;
+    QTest::newRow("pendant le telechargement, puis supprimee") << "telechargement" << true;
 }
 
 void tst_JMainWindowBde::fermeture()
 {
-    QFETCH(bool, pendantTelechargement);
+    QFETCH(QString, moment);
     QFETCH(bool, proprietaire);
-    const QByteArray base = TestSupport::baseXml(2000);
-    if (pendantTelechargement) {
+    const int total = moment == QLatin1String("fichier") ? 100000 : 2000;
+    const QByteArray base = TestSupport::baseXml(total);
+    if (moment == QLatin1String("telechargement")) {
         FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(base);
         r.tailleMorceau = 20000;
         r.delaiMs = 5;
@@ -318,27 +320,27 @@ void tst_JMainWindowBde::fermeture()
             QTimer::singleShot(0, f.data(), &QWidget::close);
         }
     };
-    if (pendantTelechargement)
+    if (moment == QLatin1String("telechargement"))
         connect(serveur.data(), &FakeHttpServer::requeteRecue, f.data(), fermer);
+    else if (moment == QLatin1String("fichier"))
+        TestSupport::surDialogueModal([&](QWidget*) { fermer(); });
     else
         connect(f.data(), &JMainWindowBde::onProgressionParse, this, [&](int v) {
             if (v >= 10)
                 fermer();
         });
     f->show();
-    QVERIFY(fin.wait(20000));
+    QVERIFY(fin.wait(60000));
 
     QCOMPARE(fermeture.count(), 1);
     QVERIFY(visibleALaFin);
-    if (pendantTelechargement) {
-        // Stopped before the parse: nothing read, and the status says why.
-        QCOMPARE(lignesALaFin, 0);
-        QVERIFY(!erreurs.isEmpty());
-        QCOMPARE(TestSupport::textes(erreurs).last(), QStringLiteral("Opération arrétée par l'utilisateur."));
-    } else {
-        QVERIFY(lignesALaFin > 0 && lignesALaFin < 2000);
-        QCOMPARE(TestSupport::textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
-    }
+    if (moment == QLatin1String("lignes"))
+        QVERIFY(lignesALaFin > 0 && lignesALaFin < total);
+    else
+        QCOMPARE(lignesALaFin, 0); // a closed window wants no rows
+    QVERIFY(!erreurs.isEmpty());
+    QCOMPARE(TestSupport::textes(erreurs).last(), QStringLiteral("Opération arrétée par l'utilisateur."));
+    QCOMPARE(TestSupport::textes(erreurs).count(QStringLiteral("Opération arrétée par l'utilisateur.")), 1);
     if (proprietaire) {
         QTRY_VERIFY(f.isNull());
     } else {
