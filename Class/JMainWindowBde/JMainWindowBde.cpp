@@ -1,6 +1,7 @@
 #include "JMainWindowBde.h"
 
 #include "JDateFilterProxyModel.h"
+#include "JLabelStatut.h"
 #include "JXmlItemModel.h"
 
 #include <QDebug>
@@ -22,6 +23,8 @@ JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
 
     proxy = new JDateFilterProxyModel(this);
     proxy->setSourceModel(modele);
+    // What the table hides, the search does not find.
+    modele->rechercheDans(proxy);
 
     tableView = new QTableView;
     tableView->setAlternatingRowColors(true);
@@ -36,7 +39,7 @@ JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
         "QTableView{selection-color:#222;selection-background-color: qlineargradient(x1: 0, y1: 0, x2: 0.9, "
         "y2: 0.9, stop: 0 #25B62B, stop: 1 white);}"));
 
-    labelMessage = new QLabel(QStringLiteral("initialisation en cours ..."));
+    labelMessage = new JLabelStatut(QStringLiteral("initialisation en cours ..."));
 
     barreProgression = new QProgressBar;
     preparerBarreProgression(barreProgression);
@@ -64,17 +67,10 @@ JMainWindowBde::~JMainWindowBde()
 void JMainWindowBde::_initialise()
 {
     initialisationEnCours = true;
-    bool erreur = false;
-    const QMetaObject::Connection suivi =
-        connect(this, &JMainWindowBde::onMessageErreur, this, [&erreur]() { erreur = true; });
-
     emit onMessage(QStringLiteral("Téléchargement et lecture de la base en cours ..."));
-    modele->initialise();
-    disconnect(suivi);
-    // A base read only in part keeps its red message rather than claiming success.
-    if (modele->rowCount() > 0 && !erreur)
-        emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(modele->rowCount()));
+    chargeBase(modele);
     tableView->setModel(proxy);
+    ajusteColonnes(tableView);
     emit onInitialiseFinish();
 
     initialisationEnCours = false;
@@ -82,6 +78,35 @@ void JMainWindowBde::_initialise()
     // waited is done from the event loop by hand.
     if (suppressionDifferee)
         QTimer::singleShot(0, this, [this]() { delete this; });
+}
+
+void JMainWindowBde::chargeBase(JXmlItemModel* base)
+{
+    bool erreur = false;
+    const QMetaObject::Connection suivi =
+        connect(base, &JXmlItemModel::onMessageErreur, this, [&erreur]() { erreur = true; });
+    base->initialise();
+    disconnect(suivi);
+    // A base read only in part, or not at all, keeps its red message rather than claiming
+    // success; otherwise the status says what was read, even nothing.
+    if (!erreur)
+        emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(base->rowCount()));
+}
+
+void JMainWindowBde::ajusteColonnes(QTableView* table)
+{
+    const QAbstractItemModel* m = table->model();
+    if (!m)
+        return;
+    // From the header and the first rows only, so that the cost does not grow with the base.
+    const int lignes = qMin(m->rowCount(), LignesEchantillon);
+    const int grille = table->showGrid() ? 1 : 0;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int largeur = table->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < lignes; ++r)
+            largeur = qMax(largeur, table->sizeHintForIndex(m->index(r, c)).width() + grille);
+        table->setColumnWidth(c, qMin(largeur, LargeurMaxColonne));
+    }
 }
 
 void JMainWindowBde::_progressionParse(int valeur)

@@ -40,6 +40,15 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Downloads (or reuses) and reads a base, and ends with a true status: the number of
+    // rows read, or the last error when there was one.
+    void chargeBase(JXmlItemModel* base);
+    // Columns as wide as their header and first rows, at most LargeurMaxColonne pixels;
+    // the user still resizes them.
+    static void ajusteColonnes(QTableView* table);
+
+    static constexpr int LignesEchantillon = 100;
+    static constexpr int LargeurMaxColonne = 300;
 
     JXmlItemModel* modele;
     JDateFilterProxyModel* proxy;

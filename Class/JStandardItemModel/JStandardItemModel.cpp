@@ -2,6 +2,10 @@
 
 #include "JFichierServeur.h"
 
+#include <QAbstractProxyModel>
+
+#include <algorithm>
+
 JStandardItemModel::JStandardItemModel(const QString& fichier, const QString& dossierLocal,
                                        const QString& urlServeur, QObject* parent)
     : QStandardItemModel(parent)
@@ -35,6 +39,14 @@ qint64 JStandardItemModel::recherche(const int& colonne, const QString& texte)
     resultats.clear();
     if (colonne >= 0 && colonne < columnCount())
         resultats = findItems(texte, Qt::MatchContains | Qt::MatchCaseSensitive, colonne);
+    if (vueRecherche) {
+        const QAbstractProxyModel* vue = vueRecherche;
+        resultats.erase(std::remove_if(resultats.begin(), resultats.end(),
+                                       [vue](const QStandardItem* item) {
+                                           return !vue->mapFromSource(item->index()).isValid();
+                                       }),
+                        resultats.end());
+    }
     if (!resultats.isEmpty())
         rechercheSuivant();
     return resultats.size();
@@ -62,6 +74,20 @@ QModelIndex JStandardItemModel::rechercheSuivant()
     if (curseur >= resultats.size())
         curseur = 0;
     return index;
+}
+
+void JStandardItemModel::rechercheDans(const QAbstractProxyModel* vue)
+{
+    if (vueRecherche)
+        disconnect(vueRecherche, nullptr, this, nullptr);
+    vueRecherche = vue;
+    _oublieRecherche();
+    if (!vue)
+        return;
+    // A filter that hides or shows rows changes the hits; a new sort order does not.
+    connect(vue, &QAbstractItemModel::rowsInserted, this, &JStandardItemModel::_oublieRecherche);
+    connect(vue, &QAbstractItemModel::rowsRemoved, this, &JStandardItemModel::_oublieRecherche);
+    connect(vue, &QAbstractItemModel::modelReset, this, &JStandardItemModel::_oublieRecherche);
 }
 
 bool JStandardItemModel::_telecharge()

@@ -3,10 +3,12 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QStringList>
 
 class JFichierServeur;
+class QAbstractProxyModel;
 
 // Table model tied to one server file, with a column search that steps
 // through its hits one call after the other.
@@ -23,6 +25,9 @@ public:
     qint64 recherche(const QString& colonne, const QString& texte);
     // Emits and returns the next hit of the last search (wrapping), or an invalid index.
     QModelIndex rechercheSuivant();
+    // From now on a search finds only the rows that `vue` (a proxy over this model) shows,
+    // and starts afresh when the rows it shows change.
+    void rechercheDans(const QAbstractProxyModel* vue);
 
 signals:
     void onProgressionTelechargement(qlonglong recu, qlonglong total);
@@ -42,6 +47,9 @@ protected:
     QString rechercheColonne;
     QList<QStandardItem*> resultats;
     JFichierServeur* fichierServeur;
+
+private:
+    QPointer<const QAbstractProxyModel> vueRecherche;
 };
 
 #endif // JSTANDARDITEMMODEL_H

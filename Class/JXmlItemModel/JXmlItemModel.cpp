@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSignalBlocker>
 
 JXmlItemModel::JXmlItemModel(const QString& nom, QObject* parent)
     : JStandardItemModel(nom + QStringLiteral(".xml"), JConfiguration::dossierDonnees() + QStringLiteral("/bde/"),
@@ -22,9 +23,13 @@ JXmlItemModel::~JXmlItemModel()
 
 void JXmlItemModel::initialise()
 {
-    // A download stopped by the user or by a close leaves its message as the last word.
-    if (!_telecharge() && fichierServeur->telechargementAnnule())
+    // A download cancelled by the user leaves its own message as the last word; one
+    // stopped by a close says that the operation was stopped, like a stopped reading.
+    if (!_telecharge() && fichierServeur->telechargementAnnule()) {
+        if (stop)
+            _signaleArret();
         return;
+    }
     _parseXml();
 }
 
@@ -36,8 +41,41 @@ void JXmlItemModel::stoppeOperation()
     fichierServeur->arreter();
 }
 
+namespace {
+
+// Rows built between two pumps of the event loop.
+const int LignesParPompe = 20;
+
+// The records of a base as they are read, made into cells at once: the whole tree of the
+// file is never kept.
+struct Enregistrements
+{
+    H_XmlDoc::elementXml premier;     // the first child of the root, which heads the columns
+    QVector<int> tailles;             // per child of the root: its number of cells, -1 if not a record
+    QVector<QStandardItem*> cellules; // the cells of the records, one after the other
+
+    void ajoute(const H_XmlDoc::elementXml& enfant)
+    {
+        if (tailles.isEmpty())
+            premier = enfant;
+        if (enfant.balise != QLatin1String("donnee")) {
+            tailles << -1;
+            return;
+        }
+        tailles << enfant.enfants.size();
+        for (const H_XmlDoc::elementXml& cellule : enfant.enfants)
+            cellules << new QStandardItem(cellule.texte);
+    }
+};
+
+} // namespace
+
 void JXmlItemModel::_parseXml()
 {
+    if (stop) {
+        _signaleArret();
+        return;
+    }
     const QString fichier = nomBase + QStringLiteral(".xml");
     const QString chemin = fichierServeur->cheminLocal();
     if (!QFile::exists(chemin)) {
@@ -49,8 +87,6 @@ void JXmlItemModel::_parseXml()
     if (xmlDoc)
         xmlDoc->deleteLater();
     xmlDoc = new H_XmlDoc(chemin, this);
-    if (stop)
-        xmlDoc->stoppeOperation();
     // The existence was checked above, so the reader only speaks when it cannot read the
     // copy to its end: say why, and drop that copy so that the next opening downloads it.
     bool illisible = false;
@@ -58,38 +94,76 @@ void JXmlItemModel::_parseXml()
         illisible = true;
         emit onMessageErreur(message);
     });
-    H_XmlDoc::elementXml racine = xmlDoc->parse();
+    Enregistrements lus;
+    xmlDoc->lire([&lus](H_XmlDoc::elementXml& enfant) { lus.ajoute(enfant); });
     xmlDoc->disconnect(this);
     if (illisible && !QFile::remove(chemin) && QFile::exists(chemin))
         emit onMessageErreur(QStringLiteral("Impossible de supprimer le fichier ") + fichier);
 
-    if (stop)
+    // A closed window wants nothing more; a closed reading dialog keeps what was read.
+    if (stop) {
+        qDeleteAll(lus.cellules);
+        _signaleArret();
         return;
-    if (racine.enfants.isEmpty()) {
-        emit onMessageErreur(QStringLiteral("Le fichier ") + fichier + QStringLiteral(" est vide."));
+    }
+    const bool lectureArretee = xmlDoc->estArrete();
+    if (lus.tailles.isEmpty()) {
+        if (lectureArretee)
+            _signaleArret();
+        else
+            emit onMessageErreur(QStringLiteral("Le fichier ") + fichier + QStringLiteral(" est vide."));
         return;
     }
 
-    _ajouteHeaderHorizontal(racine.enfants.first());
+    _ajouteHeaderHorizontal(lus.premier);
     QCoreApplication::processEvents();
 
-    // Each record leaves the tree once its row is built, so the tree and the table are
-    // never both whole in memory; the cell texts are shared with the items, not copied.
-    QVector<H_XmlDoc::elementXml> enregistrements;
-    enregistrements.swap(racine.enfants);
-    const qint64 total = enregistrements.size();
-    for (qint64 i = 0; i < total; ++i) {
+    // The rows between two pumps go in as one reset: a proxy over the model then rebuilds
+    // its mapping once when asked, instead of once per row (which made the load grow with
+    // the square of the rows).
+    const int total = lus.tailles.size();
+    int cellule = 0;
+    for (int i = 0; i < total;) {
         if (stop) {
-            emit onMessageErreur(QStringLiteral("Opération arrétée par l'utilisateur."));
+            _signaleArret();
             break;
         }
-        const H_XmlDoc::elementXml enregistrement = std::move(enregistrements[int(i)]);
-        if (enregistrement.balise == QLatin1String("donnee"))
-            _parseElement(enregistrement);
-        if ((i + 1) % 20 == 0)
+        const int fin = qMin(total, i + LignesParPompe);
+        beginResetModel();
+        {
+            const QSignalBlocker silence(this);
+            for (int k = i; k < fin; ++k) {
+                const int taille = lus.tailles.at(k);
+                if (taille < 0)
+                    continue;
+                QList<QStandardItem*> ligne;
+                ligne.reserve(taille);
+                for (int c = 0; c < taille; ++c)
+                    ligne << lus.cellules.at(cellule + c);
+                cellule += taille;
+                appendRow(ligne);
+            }
+        }
+        endResetModel();
+        for (int k = i; k < fin; ++k)
+            emit onProgressionParse(int(qint64(k + 1) * 100 / total));
+        i = fin;
+        if (i % LignesParPompe == 0)
             QCoreApplication::processEvents();
-        emit onProgressionParse(int((i + 1) * 100 / total));
     }
+    // Cells of the records not shown after a stop.
+    for (int c = cellule; c < lus.cellules.size(); ++c)
+        delete lus.cellules.at(c);
+    if (lectureArretee)
+        _signaleArret();
+}
+
+void JXmlItemModel::_signaleArret()
+{
+    if (arretSignale)
+        return;
+    arretSignale = true;
+    emit onMessageErreur(QStringLiteral("Opération arrétée par l'utilisateur."));
 }
 
 void JXmlItemModel::_ajouteHeaderHorizontal(const H_XmlDoc::elementXml& enregistrement)
@@ -99,13 +173,4 @@ void JXmlItemModel::_ajouteHeaderHorizontal(const H_XmlDoc::elementXml& enregist
     for (const H_XmlDoc::elementXml& cellule : enregistrement.enfants)
         labels << cellule.balise;
     _ajouteHeaderHorizontalHeader(labels);
-}
-
-void JXmlItemModel::_parseElement(const H_XmlDoc::elementXml& enregistrement)
-{
-    QList<QStandardItem*> ligne;
-    ligne.reserve(enregistrement.enfants.size());
-    for (const H_XmlDoc::elementXml& cellule : enregistrement.enfants)
-        ligne << new QStandardItem(cellule.texte);
-    appendRow(ligne);
 }

@@ -26,11 +26,13 @@ public slots:
 protected:
     void _parseXml();
     void _ajouteHeaderHorizontal(const H_XmlDoc::elementXml& enregistrement);
-    void _parseElement(const H_XmlDoc::elementXml& enregistrement);
+    // Once per model: a stopped load says so, whatever stopped it.
+    void _signaleArret();
 
     QString nomBase;
     H_XmlDoc* xmlDoc = nullptr;
     bool stop = false;
+    bool arretSignale = false;
 };
 
 #endif // JXMLITEMMODEL_H

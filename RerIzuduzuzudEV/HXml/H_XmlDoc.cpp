@@ -15,11 +15,13 @@ namespace {
 const qint64 BudgetPompeMs = 10;
 // The clock is read once every so many elements.
 const quint32 AppelsParLecture = 8;
+// Distinct tag names kept to be shared by the elements.
+const int NomsRetenus = 64;
 
-H_XmlDoc::elementXml debutElement(const QXmlStreamReader& reader)
+H_XmlDoc::elementXml debutElement(const QXmlStreamReader& reader, const QString& nom)
 {
     H_XmlDoc::elementXml e;
-    e.balise = reader.name().toString();
+    e.balise = nom;
     const QXmlStreamAttributes attributs = reader.attributes();
     e.attributs.reserve(attributs.size());
     for (const QXmlStreamAttribute& a : attributs)
@@ -30,7 +32,13 @@ H_XmlDoc::elementXml debutElement(const QXmlStreamReader& reader)
 inline void ajouteTexte(H_XmlDoc::elementXml& e, const QXmlStreamReader& reader)
 {
     const QStringRef t = reader.text().trimmed();
-    if (!t.isEmpty())
+    if (t.isEmpty())
+        return;
+    // Most elements have one piece of text: it is copied at its size, not grown into (nor
+    // shared with the reader's buffer, as toString() may).
+    if (e.texte.isEmpty())
+        e.texte = QString(t.unicode(), t.size());
+    else
         e.texte += t;
 }
 
@@ -64,6 +72,14 @@ H_XmlDoc::~H_XmlDoc()
 }
 
 H_XmlDoc::elementXml H_XmlDoc::parse()
+{
+    QVector<elementXml> enfants;
+    elementXml racine = lire([&enfants](elementXml& enfant) { enfants.append(std::move(enfant)); });
+    racine.enfants = std::move(enfants);
+    return racine;
+}
+
+H_XmlDoc::elementXml H_XmlDoc::lire(const std::function<void(elementXml&)>& enfant)
 {
     elementXml racine;
     if (!QFile::exists(chemin)) {
@@ -104,13 +120,18 @@ H_XmlDoc::elementXml H_XmlDoc::parse()
         jeton = reader->readNext();
 
     if (jeton == QXmlStreamReader::StartElement) {
-        racine = debutElement(*reader);
+        racine = debutElement(*reader, _nom(reader->name()));
         while (!reader->atEnd() && !stop) {
             _pompe();
-            if (reader->readNext() == QXmlStreamReader::StartElement)
-                racine.enfants.append(_continueParse(*reader));
-            else
+            if (reader->readNext() == QXmlStreamReader::StartElement) {
+                bool entier = false;
+                elementXml e = _continueParse(*reader, &entier);
+                // A child cut short by a stop was not read: it is not handed on.
+                if (entier || !stop)
+                    enfant(e);
+            } else {
                 ajouteTexte(racine, *reader);
+            }
         }
     }
 
@@ -133,7 +154,7 @@ H_XmlDoc::elementXml H_XmlDoc::parse()
     return racine;
 }
 
-H_XmlDoc::elementXml H_XmlDoc::_continueParse(QXmlStreamReader& reader)
+H_XmlDoc::elementXml H_XmlDoc::_continueParse(QXmlStreamReader& reader, bool* entier)
 {
     _pompe();
     if (stop)
@@ -141,7 +162,7 @@ H_XmlDoc::elementXml H_XmlDoc::_continueParse(QXmlStreamReader& reader)
 
     // Open elements, innermost last.
     QVector<elementXml> pile;
-    pile.append(debutElement(reader));
+    pile.append(debutElement(reader, _nom(reader.name())));
     for (;;) {
         const QXmlStreamReader::TokenType jeton = reader.readNext();
         if (jeton == QXmlStreamReader::StartElement) {
@@ -150,10 +171,12 @@ H_XmlDoc::elementXml H_XmlDoc::_continueParse(QXmlStreamReader& reader)
                 pile.last().enfants.append(elementXml());
                 break;
             }
-            pile.append(debutElement(reader));
+            pile.append(debutElement(reader, _nom(reader.name())));
         } else if (jeton == QXmlStreamReader::EndElement) {
-            if (pile.size() == 1)
+            if (pile.size() == 1) {
+                *entier = true;
                 break;
+            }
             fermeElement(pile);
             if (stop)
                 break;
@@ -166,6 +189,24 @@ H_XmlDoc::elementXml H_XmlDoc::_continueParse(QXmlStreamReader& reader)
     while (pile.size() > 1)
         fermeElement(pile);
     return std::move(pile.first());
+}
+
+QString H_XmlDoc::_nom(const QStringRef& nom)
+{
+    // The tags of a base come back in the same order record after record: the next one
+    // known is tried first, then the others.
+    if (m_prochainNom < m_noms.size() && m_noms.at(m_prochainNom) == nom)
+        return m_noms.at(m_prochainNom++);
+    for (int i = 0; i < m_noms.size(); ++i) {
+        if (m_noms.at(i) == nom) {
+            m_prochainNom = i + 1;
+            return m_noms.at(i);
+        }
+    }
+    const QString nouveau = nom.toString();
+    if (m_noms.size() < NomsRetenus)
+        m_noms.append(nouveau);
+    return nouveau;
 }
 
 void H_XmlDoc::_pompe()

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringRef>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
 
 class QFile;
 class QProgressDialog;
@@ -31,6 +34,13 @@ public:
     explicit H_XmlDoc(const QString& chemin, QObject* parent = nullptr);
     ~H_XmlDoc() override;
 
+    // Same reading as parse(), but each child element of the root goes to `enfant` as soon
+    // as it is read instead of into the tree: a big file is never whole in memory. Returns
+    // the root without its children.
+    elementXml lire(const std::function<void(elementXml&)>& enfant);
+    // True once stopped, by stoppeOperation() or by closing the progress dialog.
+    bool estArrete() const { return stop; }
+
 signals:
     void onMessageErreur(QString texte);
 
@@ -40,7 +50,10 @@ public slots:
     void _progression();
 
 private:
-    elementXml _continueParse(QXmlStreamReader& reader);
+    // `entier` tells whether the element was read to its end tag.
+    elementXml _continueParse(QXmlStreamReader& reader, bool* entier);
+    // The tag's name, shared with the elements of the same name read before.
+    QString _nom(const QStringRef& nom);
     void _pompe();
     void _compteLignes(QFile& fichier);
 
@@ -55,6 +68,8 @@ private:
     // than reading an element.
     QElapsedTimer m_chrono;
     quint32 m_appels;
+    QVector<QString> m_noms;
+    int m_prochainNom = 0;
 };
 
 Q_DECLARE_TYPEINFO(H_XmlDoc::elementXml, Q_MOVABLE_TYPE);

@@ -1,33 +1,48 @@
-// Opening a big base: times JXmlItemModel::initialise() on a valid local copy of
-// 100,000 records of 26 cells, against the floor (one bare QXmlStreamReader pass
-// building a plain QStandardItemModel of the same texts). Each side runs in its
-// own child process so that its peak resident memory is its own.
+// Opening a big base: what a module window costs to open a valid local copy of a base
+// (CPU time until the window is idle, peak resident memory), against the floor of the
+// same work done plainly: one bare QXmlStreamReader pass building a QStandardItemModel
+// of the same cells, then a QSortFilterProxyModel and a QTableView attached once loaded.
+// Both sides run at two sizes, each run in its own child process so that its peak
+// memory is its own; the best of a few alternate runs is kept.
 //
-//   bench_base [lignes]          runs the whole comparison
-//   bench_base --modele          child: the model (data folder from $JOLVO_CONFIG)
-//   bench_base --plancher <file> child: the floor
+//   bench_base [petit grand]      the whole comparison (50,000 and 200,000 records)
+//   bench_base --fenetre <base>   child: a module window (data folder from $JOLVO_CONFIG)
+//   bench_base --plancher <file>  child: the floor
+//
+// Prints the figures, then "growth G" (window at the large size / at the small size)
+// and, last, "ratio time T memory M" (window / floor at the large size).
 
 #include "FakeHttpServer.h"
+#include "JMainWindowBde.h"
 #include "JXmlItemModel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
 
-const char* const NomBase = "bench";
 const int Colonnes = 26;
 const int Essais = 3;
+const QSize Taille(900, 600);
 
 const char* const Balises[Colonnes] = {"id",    "civ",  "nom",   "prenom", "email", "tel",  "gsm",
                                       "rue",   "cp",   "ville", "pays",   "nais",  "enf",  "parc",
@@ -75,6 +90,14 @@ bool generer(const QString& chemin, int lignes)
     return f.write(bloc) == bloc.size() && f.flush();
 }
 
+// CPU time of this process (user and system), in milliseconds.
+double tempsCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 long picMemoireKo()
 {
     rusage u{};
@@ -82,34 +105,79 @@ long picMemoireKo()
     return u.ru_maxrss;
 }
 
-// Child: the model on its valid local copy (no network).
-int modele(int argc, char** argv)
+// Lets the window paint what it was given, then prints the child's figures and quits.
+void finir(double debutCpu, const QElapsedTimer& horloge, int lignes)
+{
+    QTimer::singleShot(0, qApp, [debutCpu, horloge, lignes]() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        std::printf("%.0f %lld %ld %d\n", tempsCpuMs() - debutCpu, static_cast<long long>(horloge.elapsed()),
+                    picMemoireKo(), lignes);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+}
+
+// A module window as the modules build theirs: status line and progress bar in the
+// status bar, the table in the middle.
+class FenetreBench : public JMainWindowBde
+{
+public:
+    explicit FenetreBench(const QString& base)
+        : JMainWindowBde(base, nullptr)
+    {
+        statusBar()->addPermanentWidget(labelMessage, 1);
+        statusBar()->addPermanentWidget(barreProgression, 0);
+        setCentralWidget(tableView);
+    }
+    int lignes() const { return tableView->model() ? tableView->model()->rowCount() : 0; }
+    int colonnes() const { return modele->columnCount(); }
+};
+
+// Child: the window, from its construction until it is idle with the base shown.
+int fenetre(int argc, char** argv, const QString& base)
 {
     QApplication app(argc, argv);
-    JXmlItemModel m(QString::fromLatin1(NomBase));
-    QElapsedTimer t;
-    t.start();
-    m.initialise();
-    const qint64 ms = t.elapsed();
-    if (m.rowCount() == 0 || m.columnCount() != Colonnes) {
-        std::fprintf(stderr, "modele: %d lignes, %d colonnes\n", m.rowCount(), m.columnCount());
-        return 2;
-    }
-    std::printf("%lld %ld %d\n", static_cast<long long>(ms), picMemoireKo(), m.rowCount());
-    return 0;
+    const double debut = tempsCpuMs();
+    QElapsedTimer horloge;
+    horloge.start();
+    FenetreBench f(base);
+    f.resize(Taille);
+    QObject::connect(&f, &JMainWindowBde::onMessageErreur, [](const QString& m) {
+        std::fprintf(stderr, "fenetre: %s\n", qPrintable(m));
+    });
+    QObject::connect(&f, &JMainWindowBde::onInitialiseFinish, [&]() {
+        if (f.colonnes() != Colonnes)
+            std::fprintf(stderr, "fenetre: %d colonnes\n", f.colonnes());
+        finir(debut, horloge, f.lignes());
+    });
+    f.show();
+    return app.exec();
 }
 
 // Child: the floor.
 int plancher(int argc, char** argv, const QString& chemin)
 {
     QApplication app(argc, argv);
-    QElapsedTimer t;
-    t.start();
+    const double debut = tempsCpuMs();
+    QElapsedTimer horloge;
+    horloge.start();
+    QMainWindow fenetre;
+    QTableView* vue = new QTableView;
+    vue->setSortingEnabled(true);
+    vue->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vue->horizontalHeader()->setStretchLastSection(true);
+    vue->verticalHeader()->hide();
+    fenetre.setCentralWidget(vue);
+    fenetre.resize(Taille);
+    fenetre.show();
+    QCoreApplication::processEvents();
+
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return 2;
     QXmlStreamReader xml(&f);
-    QStandardItemModel m;
+    QStandardItemModel modele;
     QList<QStandardItem*> ligne;
     bool entete = false;
     QStringList labels;
@@ -123,24 +191,27 @@ int plancher(int argc, char** argv, const QString& chemin)
                 ligne << new QStandardItem(xml.readElementText());
             }
             if (!entete) {
-                m.setHorizontalHeaderLabels(labels);
+                modele.setHorizontalHeaderLabels(labels);
                 entete = true;
             }
-            m.appendRow(ligne);
+            modele.appendRow(ligne);
         }
     }
-    const qint64 ms = t.elapsed();
     if (xml.hasError()) {
         std::fprintf(stderr, "plancher: %s\n", qPrintable(xml.errorString()));
         return 2;
     }
-    std::printf("%lld %ld %d\n", static_cast<long long>(ms), picMemoireKo(), m.rowCount());
-    return 0;
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&modele);
+    vue->setModel(&proxy);
+    finir(debut, horloge, proxy.rowCount());
+    return app.exec();
 }
 
 struct Mesure
 {
-    double ms = 0;
+    double cpu = 0;
+    double mur = 0;
     double ko = 0;
     int lignes = 0;
 };
@@ -151,94 +222,148 @@ bool lancer(const QStringList& arguments, const QProcessEnvironment& env, Mesure
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
     const QList<QByteArray> champs = p.readAllStandardOutput().simplified().split(' ');
-    if (champs.size() != 3)
+    if (champs.size() != 4)
         return false;
-    mesure->ms = champs.at(0).toDouble();
-    mesure->ko = champs.at(1).toDouble();
-    mesure->lignes = champs.at(2).toInt();
+    mesure->cpu = champs.at(0).toDouble();
+    mesure->mur = champs.at(1).toDouble();
+    mesure->ko = champs.at(2).toDouble();
+    mesure->lignes = champs.at(3).toInt();
     return true;
+}
+
+// Best (least) of the runs of one side at one size, and the worst time, for the spread.
+struct Serie
+{
+    Mesure meilleur;
+    double pireCpu = 0;
+
+    void ajoute(const Mesure& m, bool premier)
+    {
+        if (premier) {
+            meilleur = m;
+            pireCpu = m.cpu;
+            return;
+        }
+        meilleur.cpu = std::min(meilleur.cpu, m.cpu);
+        meilleur.mur = std::min(meilleur.mur, m.mur);
+        meilleur.ko = std::min(meilleur.ko, m.ko);
+        pireCpu = std::max(pireCpu, m.cpu);
+    }
+};
+
+struct Resultat
+{
+    Serie plancher;
+    Serie fenetre;
+};
+
+bool mesurer(const QTemporaryDir& dossier, const QProcessEnvironment& env, int lignes, Resultat* r)
+{
+    const QString nom = QStringLiteral("bench%1").arg(lignes);
+    const QString base = dossier.filePath(QStringLiteral("bde/%1.xml").arg(nom));
+    QElapsedTimer t;
+    t.start();
+    if (!generer(base, lignes)) {
+        std::fprintf(stderr, "bench_base: impossible d'écrire %s\n", qPrintable(base));
+        return false;
+    }
+    std::printf("base: %d enregistrements de %d cellules, %.1f Mo, générée en %lld ms\n", lignes, Colonnes,
+                QFile(base).size() / 1e6, static_cast<long long>(t.elapsed()));
+
+    // Alternate runs: the machine's own noise then falls on both sides alike.
+    for (int essai = 0; essai < Essais; ++essai) {
+        Mesure p, f;
+        if (!lancer({QStringLiteral("--plancher"), base}, env, &p)) {
+            std::fprintf(stderr, "bench_base: le plancher a échoué\n");
+            return false;
+        }
+        if (!lancer({QStringLiteral("--fenetre"), nom}, env, &f)) {
+            std::fprintf(stderr, "bench_base: la fenêtre a échoué\n");
+            return false;
+        }
+        if (f.lignes != lignes || p.lignes != lignes) {
+            std::fprintf(stderr, "bench_base: %d lignes dans la fenêtre, %d dans le plancher, %d attendues\n",
+                         f.lignes, p.lignes, lignes);
+            return false;
+        }
+        std::printf("  essai %d: plancher %.0f ms cpu (%.0f ms) %.0f Mo, fenêtre %.0f ms cpu (%.0f ms) %.0f Mo\n",
+                    essai + 1, p.cpu, p.mur, p.ko / 1024, f.cpu, f.mur, f.ko / 1024);
+        std::fflush(stdout);
+        r->plancher.ajoute(p, essai == 0);
+        r->fenetre.ajoute(f, essai == 0);
+    }
+    // Removed at once: the large base is big.
+    QFile::remove(base);
+    return true;
+}
+
+void afficher(int lignes, const Resultat& r)
+{
+    std::printf("%d enregistrements, meilleur de %d essais (pire en cpu):\n", lignes, Essais);
+    std::printf("  plancher: %.0f ms cpu (%.0f), pic %.0f Mo\n", r.plancher.meilleur.cpu, r.plancher.pireCpu,
+                r.plancher.meilleur.ko / 1024);
+    std::printf("  fenêtre:  %.0f ms cpu (%.0f), pic %.0f Mo\n", r.fenetre.meilleur.cpu, r.fenetre.pireCpu,
+                r.fenetre.meilleur.ko / 1024);
 }
 
 int comparer(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int lignes = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    if (lignes <= 0) {
-        std::fprintf(stderr, "usage: bench_base [lignes]\n");
+    const int petit = argc > 2 ? QByteArray(argv[1]).toInt() : 50000;
+    const int grand = argc > 2 ? QByteArray(argv[2]).toInt() : 200000;
+    if (argc == 2 || argc > 3 || petit <= 0 || grand <= petit) {
+        std::fprintf(stderr, "usage: bench_base [petit grand]\n");
         return 1;
     }
 
     QTemporaryDir dossier;
     if (!dossier.isValid() || !QDir(dossier.path()).mkpath(QStringLiteral("bde")))
         return 1;
-    const QString base = dossier.filePath(QStringLiteral("bde/%1.xml").arg(QLatin1String(NomBase)));
-    QElapsedTimer t;
-    t.start();
-    if (!generer(base, lignes)) {
-        std::fprintf(stderr, "bench_base: impossible d'écrire %s\n", qPrintable(base));
-        return 1;
-    }
-    std::printf("base: %d enregistrements de %d cellules, %.1f Mo, générée en %lld ms\n", lignes, Colonnes,
-                QFile(base).size() / 1e6, static_cast<long long>(t.elapsed()));
-
     // A private configuration: the data folder is ours, and a server that cannot be
     // reached would show at once if the copy were not taken as valid.
     const QString ini = dossier.filePath(QStringLiteral("jolvo.ini"));
     {
         QSettings s(ini, QSettings::IniFormat);
         s.setValue(QStringLiteral("donnees/dossier"), dossier.path());
-        s.setValue(QStringLiteral("serveur/hote"),
-                   QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::portFerme()));
+        s.setValue(QStringLiteral("serveur/hote"), QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::portFerme()));
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("JOLVO_CONFIG"), ini);
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dossier.path());
 
-    // Alternate runs, best of each: the machine's own noise is then least.
-    Mesure plancherM, modeleM;
-    for (int essai = 0; essai < Essais; ++essai) {
-        Mesure p, m;
-        if (!lancer({QStringLiteral("--plancher"), base}, env, &p)) {
-            std::fprintf(stderr, "bench_base: le plancher a échoué\n");
-            return 1;
-        }
-        if (!lancer({QStringLiteral("--modele")}, env, &m)) {
-            std::fprintf(stderr, "bench_base: le modèle a échoué\n");
-            return 1;
-        }
-        if (m.lignes != lignes || p.lignes != lignes) {
-            std::fprintf(stderr, "bench_base: %d lignes lues par le modèle, %d par le plancher, %d attendues\n",
-                         m.lignes, p.lignes, lignes);
-            return 1;
-        }
-        std::printf("essai %d: plancher %.0f ms %.0f Mo, modèle %.0f ms %.0f Mo\n", essai + 1, p.ms, p.ko / 1024,
-                    m.ms, m.ko / 1024);
-        std::fflush(stdout);
-        plancherM = essai == 0 ? p : Mesure{qMin(plancherM.ms, p.ms), qMin(plancherM.ko, p.ko), p.lignes};
-        modeleM = essai == 0 ? m : Mesure{qMin(modeleM.ms, m.ms), qMin(modeleM.ko, m.ko), m.lignes};
-    }
-
-    const double ratioTemps = modeleM.ms / plancherM.ms;
-    const double ratioMemoire = modeleM.ko / plancherM.ko;
-    std::printf("meilleur de %d essais\n", Essais);
-    std::printf("plancher (QXmlStreamReader + QStandardItemModel): %.0f ms, pic %.0f Mo\n", plancherM.ms,
-                plancherM.ko / 1024);
-    std::printf("JXmlItemModel::initialise():                     %.0f ms, pic %.0f Mo\n", modeleM.ms,
-                modeleM.ko / 1024);
-    std::printf("ratio time %.2f memory %.2f\n", ratioTemps, ratioMemoire);
+    Resultat rPetit, rGrand;
+    if (!mesurer(dossier, env, petit, &rPetit) || !mesurer(dossier, env, grand, &rGrand))
+        return 1;
+    afficher(petit, rPetit);
+    afficher(grand, rGrand);
+    std::printf("growth %.2f\n", rGrand.fenetre.meilleur.cpu / rPetit.fenetre.meilleur.cpu);
+    std::printf("ratio time %.2f memory %.2f\n", rGrand.fenetre.meilleur.cpu / rGrand.plancher.meilleur.cpu,
+                rGrand.fenetre.meilleur.ko / rGrand.plancher.meilleur.ko);
     return 0;
+}
+
+// The offscreen platform's notice on every window shown says nothing about the bench.
+void messages(QtMsgType type, const QMessageLogContext& contexte, const QString& texte)
+{
+    if (texte.contains(QLatin1String("propagateSizeHints")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, contexte, texte)));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && QByteArray(argv[1]) == "--modele")
-        return modele(argc, argv);
+    qInstallMessageHandler(messages);
+    if (argc == 3 && QByteArray(argv[1]) == "--fenetre")
+        return fenetre(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "--plancher")
         return plancher(argc, argv, QString::fromLocal8Bit(argv[2]));
     return comparer(argc, argv);

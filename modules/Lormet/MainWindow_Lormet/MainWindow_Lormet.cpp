@@ -9,6 +9,7 @@
 #include "JDialogWebView.h"
 #include "JEmailJolvo.h"
 #include "JItem.h"
+#include "JLabelStatut.h"
 #include "Smtp.h"
 
 #include <QApplication>
@@ -70,8 +71,8 @@ MainWindow_Lormet::Occupation::~Occupation()
 MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     : MainWindowModule(parent)
     , ui(new Ui::MainWindow_Lormet)
-    , m_statusServeur(new QLabel(QStringLiteral("Connection au serveur en cours ...")))
-    , m_message(new QLabel(QStringLiteral("initialisation en cours ...")))
+    , m_statusServeur(new JLabelStatut(QStringLiteral("Connection au serveur en cours ...")))
+    , m_message(new JLabelStatut(QStringLiteral("initialisation en cours ...")))
     , m_progression(new QProgressBar)
     , m_smtp(nullptr)
     , m_modele(nullptr)

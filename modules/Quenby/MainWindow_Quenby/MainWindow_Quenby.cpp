@@ -216,16 +216,8 @@ void MainWindow_Quenby::_initialise()
     tableView->resizeRowsToContents();
 
     emit onMessage(QStringLiteral("Téléchargement et lecture de la base des billets CE en cours ..."));
-    bool erreur = false;
-    const QMetaObject::Connection suivi =
-        connect(modeleBillets, &JXmlItemModel::onMessageErreur, this, [&erreur]() { erreur = true; });
-    modeleBillets->initialise();
-    disconnect(suivi);
-
+    chargeBase(modeleBillets);
     ui->tableView_billets->setModel(proxyBillets);
-    // A base read only in part keeps its red message.
-    if (modeleBillets->rowCount() > 0 && !erreur)
-        emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(modeleBillets->rowCount()));
     ui->tableView_billets->setColumnHidden(0, true);
     filtreCe();
 

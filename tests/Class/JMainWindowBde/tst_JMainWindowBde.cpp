@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -60,10 +61,15 @@ private slots:
     void ouverture();
     void serveurInjoignableSansCopie();
     void copieTronquee();
+    void statutFinal_data();
+    void statutFinal();
+    void lectureArreteeParSonDialogue();
     void recherche();
     void annulationTelechargement();
     void fermeture_data();
     void fermeture();
+    void messageLong();
+    void colonnes();
 
 private:
 
@@ -179,6 +185,58 @@ void tst_JMainWindowBde::copieTronquee()
     QCOMPARE(f.label()->styleSheet(), Rouge);
 }
 
+void tst_JMainWindowBde::statutFinal_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("statut");
+    QTest::addColumn<bool>("erreur");
+    QTest::newRow("aucun enregistrement") << QByteArray("<base><titre><id>x</id></titre></base>")
+                                          << "Lecture de la base terminée 0" << false;
+    QTest::newRow("racine vide") << QByteArray("<base/>") << "Le fichier base.xml est vide." << true;
+}
+
+// However the load ends, the status says how, never "en cours".
+void tst_JMainWindowBde::statutFinal()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, statut);
+    QFETCH(bool, erreur);
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), xml));
+    FenetreDemo f(QStringLiteral("base"));
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+    QCOMPARE(f.label()->text(), statut);
+    QCOMPARE(f.label()->styleSheet(), erreur ? Rouge : QString());
+    QCOMPARE(f.proxyBase()->rowCount(), 0);
+}
+
+// Closing the reader's dialog stops the read: the records read are shown, and the status
+// says the read was stopped.
+void tst_JMainWindowBde::lectureArreteeParSonDialogue()
+{
+    const int total = 100000;
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), TestSupport::baseXml(total)));
+    FenetreDemo f(QStringLiteral("base"));
+    QSignalSpy erreurs(&f, &JMainWindowBde::onMessageErreur);
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QString titre;
+    TestSupport::surDialogueModal([&titre](QWidget* dialogue) {
+        titre = dialogue->windowTitle();
+        dialogue->close();
+    });
+    f.show();
+    QVERIFY(fin.wait(60000));
+
+    QCOMPARE(titre, QStringLiteral("Lecture du fichier Xml."));
+    QCOMPARE(TestSupport::textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
+    QCOMPARE(f.label()->text(), QStringLiteral("Opération arrétée par l'utilisateur."));
+    QCOMPARE(f.label()->styleSheet(), Rouge);
+    const int lignes = f.proxyBase()->rowCount();
+    QVERIFY2(lignes > 0 && lignes < total, qPrintable(QString::number(lignes)));
+    QCOMPARE(f.proxyBase()->index(lignes - 1, 1).data().toString(), "nom " + QString::number(lignes));
+    QVERIFY(f.barre()->isHidden());
+}
+
 void tst_JMainWindowBde::recherche()
 {
     // "Dupont" in the names of rows 1, 4 and 7 (from 0); ids sort in reverse of the rows.
@@ -239,27 +297,30 @@ void tst_JMainWindowBde::annulationTelechargement()
 
 void tst_JMainWindowBde::fermeture_data()
 {
-    QTest::addColumn<bool>("pendantTelechargement");
+    QTest::addColumn<QString>("moment"); // "telechargement", "fichier" (the reader's) or "lignes"
     QTest::addColumn<bool>("proprietaire");
     QTest::addColumn<int>("morceau"); // the body comes in pieces of this size ...
     QTest::addColumn<int>("delaiMs"); // ... one every delaiMs
-    QTest::newRow("pendant la lecture") << false << false << 0 << 0;
+    QTest::newRow("pendant les lignes") << "lignes" << false << 0 << 0;
     // The launcher deletes the window later on prog_close(), here while the window's
     // initialisation still runs its nested event loops.
-    QTest::newRow("pendant la lecture, puis supprimee") << false << true << 0 << 0;
-    QTest::newRow("pendant le telechargement, puis supprimee") << true << true << 20000 << 5;
+    QTest::newRow("pendant les lignes, puis supprimee") << "lignes" << true << 0 << 0;
+    QTest::newRow("pendant la lecture du fichier, puis supprimee") << "fichier" << true << 0 << 0;
+    QTest::newRow("pendant le telechargement, puis supprimee") << "telechargement" << true << 20000 << 5;
     // The close stops the download: the window goes without waiting for a body that
     // would take minutes.
-    QTest::newRow("pendant un telechargement lent, puis supprimee") << true << true << 1000 << 300;
+    QTest::newRow("pendant un telechargement lent, puis supprimee") << "telechargement" << true << 1000 << 300;
 }
 
 void tst_JMainWindowBde::fermeture()
 {
-    QFETCH(bool, pendantTelechargement);
+    QFETCH(QString, moment);
     QFETCH(bool, proprietaire);
     QFETCH(int, morceau);
     QFETCH(int, delaiMs);
-    const QByteArray base = TestSupport::baseXml(2000);
+    const int total = moment == QLatin1String("fichier") ? 100000 : 2000;
+    const QByteArray base = TestSupport::baseXml(total);
+    const bool pendantTelechargement = moment == QLatin1String("telechargement");
     if (pendantTelechargement) {
         FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(base);
         r.tailleMorceau = morceau;
@@ -297,25 +358,28 @@ void tst_JMainWindowBde::fermeture()
                 });
     else if (pendantTelechargement)
         connect(serveur.data(), &FakeHttpServer::requeteRecue, f.data(), fermer);
+    else if (moment == QLatin1String("fichier"))
+        TestSupport::surDialogueModal([&](QWidget*) { fermer(); });
     else
         connect(f.data(), &JMainWindowBde::onProgressionParse, this, [&](int v) {
             if (v >= 10)
                 fermer();
         });
     f->show();
-    QVERIFY(fin.wait(20000));
+    QVERIFY(fin.wait(60000));
 
     QCOMPARE(fermeture.count(), 1);
     QVERIFY(visibleALaFin);
-    if (pendantTelechargement) {
-        // Stopped before the parse: nothing read, nothing written, nothing to say.
-        QCOMPARE(lignesALaFin, 0);
-        QCOMPARE(TestSupport::textes(erreurs), QStringList());
+    if (moment == QLatin1String("lignes"))
+        QVERIFY(lignesALaFin > 0 && lignesALaFin < total);
+    else
+        QCOMPARE(lignesALaFin, 0); // a closed window wants no rows
+    QVERIFY(!erreurs.isEmpty());
+    QCOMPARE(TestSupport::textes(erreurs).last(), QStringLiteral("Opération arrétée par l'utilisateur."));
+    QCOMPARE(TestSupport::textes(erreurs).count(QStringLiteral("Opération arrétée par l'utilisateur.")), 1);
+    // A download stopped by the close writes no copy.
+    if (pendantTelechargement)
         QVERIFY(!QFile::exists(env->chemin(QStringLiteral("bde/base.xml"))));
-    } else {
-        QVERIFY(lignesALaFin > 0 && lignesALaFin < 2000);
-        QCOMPARE(TestSupport::textes(erreurs), QStringList({"Opération arrétée par l'utilisateur."}));
-    }
     if (proprietaire) {
         QTRY_VERIFY(f.isNull());
     } else {
@@ -323,6 +387,59 @@ void tst_JMainWindowBde::fermeture()
         QCOMPARE(f->label()->text(), QStringLiteral("Opération arrétée par l'utilisateur."));
         delete f.data();
     }
+}
+
+// A long error (here naming the file) shows what fits, and the whole text in the status
+// line's tool tip.
+void tst_JMainWindowBde::messageLong()
+{
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), "<base><donnee><id>1</id></donnee><donnee><id>2</i"));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(400, 300);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+    QTest::qWait(50);
+
+    const QString texte = f.label()->text();
+    QVERIFY2(texte.startsWith(QStringLiteral("Fichier Xml invalide")), qPrintable(texte));
+    QVERIFY(f.label()->fontMetrics().horizontalAdvance(texte) > f.label()->width());
+    QHelpEvent survol(QEvent::ToolTip, QPoint(5, 5), f.label()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(f.label(), &survol);
+    QCOMPARE(f.label()->toolTip(), texte);
+
+    // A text that fits needs no tool tip.
+    emit f.onMessage(QStringLiteral("Court"));
+    QCoreApplication::sendEvent(f.label(), &survol);
+    QCOMPARE(f.label()->toolTip(), QString());
+}
+
+// On opening, each column is as wide as its header and first rows, up to a limit; the user
+// can still resize it.
+void tst_JMainWindowBde::colonnes()
+{
+    const QString longue = QString(200, QLatin1Char('m'));
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(500, {"id", "une_colonne_au_long_nom", "texte", "fin"},
+                                                    [&longue](int r, int c) {
+                                                        return c == 2 ? longue : QString::number(r % 10);
+                                                    })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+
+    QHeaderView* entete = f.table()->horizontalHeader();
+    const QFontMetrics fm(entete->font());
+    QVERIFY(f.table()->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("une_colonne_au_long_nom")));
+    QVERIFY(f.table()->columnWidth(0) < f.table()->columnWidth(1));
+    QVERIFY(f.table()->columnWidth(0) >= entete->sectionSizeHint(0));
+    // The long texts would need more than the window: the column stops at the limit.
+    QCOMPARE(f.table()->columnWidth(2), 300);
+    f.table()->setColumnWidth(0, 150);
+    QCOMPARE(f.table()->columnWidth(0), 150);
+    QCOMPARE(entete->sectionResizeMode(0), QHeaderView::Interactive);
 }
 
 QTEST_MAIN(tst_JMainWindowBde)

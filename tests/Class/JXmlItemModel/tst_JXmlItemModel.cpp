@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QtTest>
 
 // The model against a private data folder and the fake administration server.
@@ -21,6 +22,7 @@ private slots:
     void serveurInjoignableSansCopie();
     void copieMalformeeNonGardee();
     void arretPendantLaLecture();
+    void proxyPendantLaLecture();
 
 private:
     QString copie() const { return env->chemin(QStringLiteral("bde/base.xml")); }
@@ -200,6 +202,30 @@ void tst_JXmlItemModel::arretPendantLaLecture()
     m.initialise();
     QCOMPARE(m.rowCount(), 20);
     QCOMPARE(erreur.count(), 1);
+}
+
+// A sorting proxy over the model, asked for its rows while they come (as a view would be),
+// agrees with the model at every step and ends with every row in its order.
+void tst_JXmlItemModel::proxyPendantLaLecture()
+{
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(500, {"id", "nom"}, [](int r, int c) {
+                                   return c == 0 ? QString::number(1999 - r) : QStringLiteral("n%1").arg(r);
+                               })));
+    JXmlItemModel m(QStringLiteral("base"));
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&m);
+    proxy.sort(0);
+    QList<int> ecarts;
+    connect(&m, &JXmlItemModel::onProgressionParse, &proxy, [&]() {
+        if (proxy.rowCount() != m.rowCount() || (m.rowCount() > 0 && !proxy.index(0, 1).isValid()))
+            ecarts << m.rowCount();
+    });
+    m.initialise();
+    QCOMPARE(ecarts, QList<int>());
+    QCOMPARE(proxy.rowCount(), 500);
+    QCOMPARE(proxy.index(0, 1).data().toString(), QStringLiteral("n499"));
+    QCOMPARE(proxy.index(499, 1).data().toString(), QStringLiteral("n0"));
 }
 
 QTEST_MAIN(tst_JXmlItemModel)

@@ -111,8 +111,8 @@ void tst_H_XmlDoc::fichierAbsent()
         QVERIFY(!qobject_cast<QProgressDialog*>(w));
 }
 
-// The dialog moves while a long base is read; closing it ends the parse after the
-// current record, and the same reader then reads nothing more.
+// The dialog moves while a long base is read; closing it ends the parse, and the same
+// reader then reads nothing more.
 void tst_H_XmlDoc::fermetureArreteLaLecture()
 {
     const int total = 200000;
@@ -150,8 +150,9 @@ void tst_H_XmlDoc::fermetureArreteLaLecture()
     QCOMPARE(racine.balise, QStringLiteral("racine"));
     QVERIFY(racine.enfants.size() > 0);
     QVERIFY(racine.enfants.size() < total);
-    // Records before the stop are whole; at most the last one is cut short.
-    for (int i = 0; i + 1 < racine.enfants.size(); ++i) {
+    // The records kept are whole: one cut short by the stop is left out.
+    QVERIFY(doc.estArrete());
+    for (int i = 0; i < racine.enfants.size(); ++i) {
         QCOMPARE(racine.enfants.at(i).enfants.size(), 3);
         QCOMPARE(racine.enfants.at(i).enfants.at(0).texte, QString::number(i));
     }

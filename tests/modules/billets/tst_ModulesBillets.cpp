@@ -43,6 +43,8 @@ private slots:
     void filtreDates_data();
     void filtreDates();
     void filtreAnnule();
+    void rechercheDansLeFiltre_data();
+    void rechercheDansLeFiltre();
     void detailsDeLaCommande_data();
     void detailsDeLaCommande();
     void rienHorsDesLignes();
@@ -398,6 +400,54 @@ void tst_ModulesBillets::filtreAnnule()
     QCOMPARE(commandesVisibles(fenetre), avant);
     QCOMPARE(etat(fenetre)->text(), message);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_ModulesBillets::rechercheDansLeFiltre_data()
+{
+    QTest::addColumn<int>("acces");
+    QTest::addColumn<QString>("orderId");
+    QTest::addColumn<bool>("chercheAvant"); // one search before the period is chosen
+    QTest::addColumn<QDate>("debut");
+    QTest::addColumn<QDate>("fin");
+    QTest::addColumn<QStringList>("selections");
+    QTest::addColumn<QString>("message");
+
+    // W1020 matches "W10" but was created the next day.
+    QTest::newRow("web: jour") << 28 << "W10" << false << Jour << Jour << QStringList{"W100", "W101", "W103", "W100"}
+                               << "3 sélection(s) trouvée(s)";
+    QTest::newRow("web: cherché avant le filtre") << 28 << "W10" << true << Jour.addDays(1) << Jour.addDays(1)
+                                                  << QStringList{"W1020", "W103", "W1020"} << "2 sélection(s) trouvée(s)";
+    QTest::newRow("web: rien de visible") << 28 << "X200" << false << Jour << Jour << QStringList{""}
+                                          << "0 sélection(s) trouvée(s)";
+    QTest::newRow("ce: veille et jour") << 29 << "CE50" << true << Jour.addDays(-1) << Jour
+                                        << QStringList{"CE500", "CE501", "CE500"} << "2 sélection(s) trouvée(s)";
+}
+
+// The hits counted and stepped through are the orders that the period leaves in the table.
+void tst_ModulesBillets::rechercheDansLeFiltre()
+{
+    QFETCH(int, acces);
+    QFETCH(QString, orderId);
+    QFETCH(bool, chercheAvant);
+    QFETCH(QDate, debut);
+    QFETCH(QDate, fin);
+    QFETCH(QStringList, selections);
+    QFETCH(QString, message);
+
+    QMainWindow* fenetre = ouvrir(acces);
+    QVERIFY(fenetre);
+    auto* champ = fenetre->findChild<QLineEdit*>(QStringLiteral("nomDuBilletLineEdit"));
+    champ->setText(orderId);
+    if (chercheAvant)
+        QTest::keyClick(champ, Qt::Key_Return);
+    choisirPeriode(fenetre, debut, fin);
+    table(fenetre)->clearSelection();
+
+    for (const QString& attendue : selections) {
+        QTest::keyClick(champ, Qt::Key_Return);
+        QCOMPARE(ligneSelectionnee(fenetre), attendue);
+        QCOMPARE(etat(fenetre)->text(), message);
+    }
 }
 
 void tst_ModulesBillets::detailsDeLaCommande_data()

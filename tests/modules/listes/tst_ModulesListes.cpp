@@ -6,6 +6,7 @@
 #include "TestLanceur.h"
 #include "TestSupport.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -29,9 +30,13 @@ private slots:
     void recherche_data();
     void recherche();
     void nouveauTexteRepartDuPremier();
+    void messageLongGardeLaLargeur();
 
 private:
-    QMainWindow* ouvrir(int acces) { return TestLanceur::ouvrir(*lanceur, acces, "JFenetreListe"); }
+    QMainWindow* ouvrir(int acces, const QString& pret = QString())
+    {
+        return TestLanceur::ouvrir(*lanceur, acces, "JFenetreListe", pret);
+    }
     static QString ligneSelectionnee(QMainWindow* fenetre);
     static QLabel* etat(QMainWindow* fenetre) { return TestLanceur::etat(fenetre); }
 
@@ -239,6 +244,24 @@ void tst_ModulesListes::nouveauTexteRepartDuPremier()
     lineNom->setText(QStringLiteral("Dupr"));
     QTest::mouseClick(bouton, Qt::LeftButton);
     QCOMPARE(ligneSelectionnee(fenetre), QStringLiteral("2"));
+}
+
+// The red message of an invalid copy names the file: the window keeps its width, and the
+// whole message is in the status line's tool tip.
+void tst_ModulesListes::messageLongGardeLaLargeur()
+{
+    // Today's copy, broken: it is read instead of the server's, then dropped.
+    QVERIFY(env.ecrireFichier(QStringLiteral("bde/jolvoclients.xml"), Clients.left(Clients.indexOf("<id>3"))));
+    QMainWindow* fenetre = ouvrir(22, QStringLiteral("Fichier Xml invalide"));
+    QVERIFY(fenetre);
+    const int largeur = 669; // the form's
+    QTest::qWait(50);
+    QLabel* statut = etat(fenetre);
+    QVERIFY(statut->fontMetrics().horizontalAdvance(statut->text()) > largeur);
+    QCOMPARE(fenetre->width(), largeur);
+    QHelpEvent survol(QEvent::ToolTip, QPoint(5, 5), statut->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(statut, &survol);
+    QCOMPARE(statut->toolTip(), statut->text());
 }
 
 QTEST_MAIN(tst_ModulesListes)

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,6 +70,7 @@ private slots:
     void relaisEnPanne_data();
     void relaisEnPanne();
     void renvoiDesNonServis();
+    void refusLongGardeLaLargeur();
     void apercu();
     void imagesDisque();
     void imageDisqueRefusee_data();
@@ -923,6 +925,25 @@ void tst_MainWindow_Lormet::renvoiDesNonServis()
     QCOMPARE(rcpt, (QStringList{"RCPT TO:<zoe@c.example>", "RCPT TO:<noel@d.example>", "RCPT TO:<anne@e.example>"}));
     QCOMPARE(marques(), QStringLiteral("0:0000 0:000 0:0"));
     QCOMPARE(message(), QStringLiteral("Envois terminés : 3 message(s) envoyé(s), 0 refusé(s), 0 non envoyé(s)"));
+}
+
+// A long refusal of the relay keeps the window's width; the status line holds it whole in
+// its tool tip.
+void tst_MainWindow_Lormet::refusLongGardeLaLargeur()
+{
+    const QByteArray refus = "554 5.7.1 Service unavailable; client host [127.0.0.1] blocked using "
+                             "zen.spamhaus.example, see https://www.spamhaus.example/query/ip/127.0.0.1";
+    relais.ajouterConnexion({{"", {refus + "\r\n"}}});
+    m_fenetre = new MainWindow_Lormet(nullptr);
+    const int largeur = m_fenetre->width();
+    m_fenetre->show();
+    QLabel* statut = w<QLabel>("labelStatusServeur");
+    QVERIFY(QTest::qWaitFor([&]() { return statut->text().contains(QStringLiteral("spamhaus")); }, 20000));
+    QTest::qWait(50);
+    QCOMPARE(m_fenetre->width(), largeur);
+    QHelpEvent survol(QEvent::ToolTip, QPoint(5, 5), statut->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(statut, &survol);
+    QCOMPARE(statut->toolTip(), statut->text());
 }
 
 void tst_MainWindow_Lormet::apercu()
