@@ -1,5 +1,3 @@
-#include "FakeHttpServer.h"
-#include "JAccesLogiciels.h"
 #include "JolvoLog.h"
 #include "MainWindow_Brindos.h"
 #include "MainWindow_Wexmar.h"
@@ -31,13 +29,11 @@ private slots:
     void nouveauTexteRepartDuPremier();
 
 private:
-    QMainWindow* ouvrir(int acces) { return TestLanceur::ouvrir(*lanceur, acces, "JFenetreListe"); }
+    QMainWindow* ouvrir(int acces) { return banc.ouvrir(acces); }
     static QString ligneSelectionnee(QMainWindow* fenetre);
     static QLabel* etat(QMainWindow* fenetre) { return TestLanceur::etat(fenetre); }
 
-    TestSupport::Environnement env;
-    FakeHttpServer serveur;
-    QScopedPointer<JolvoLog> lanceur;
+    TestLanceur::Banc banc{"JFenetreListe"};
 };
 
 namespace {
@@ -67,11 +63,8 @@ const QString Chargee = QStringLiteral("Lecture de la base terminée 5");
 
 FakeHttpServer::Reponse base(const QByteArray& xml)
 {
-    FakeHttpServer::Reponse r;
-    r.corps = xml;
+    FakeHttpServer::Reponse r = TestSupport::reponseRobot(xml);
     r.entetes.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml")));
-    r.utilisateur = QStringLiteral("qt_robot");
-    r.motDePasse = QStringLiteral("mdp-des-tests");
     return r;
 }
 
@@ -79,28 +72,19 @@ FakeHttpServer::Reponse base(const QByteArray& xml)
 
 void tst_ModulesListes::initTestCase()
 {
-    // The module libraries read the configuration once: it is set before any window opens.
-    QVERIFY(serveur.ecouter());
-    env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("mdp-des-tests"));
-    serveur.route("/bde/jolvoclients.xml", base(Clients));
-    serveur.route("/bde/vuvadoz.xml", base(Ce));
-
-    JAccesLogiciels acces;
-    QVERIFY(acces.setAcces(QStringLiteral("22,23")));
-    lanceur.reset(new JolvoLog(acces.listeMenu()));
-    lanceur->show();
+    QVERIFY(banc.demarrer(QStringLiteral("22,23")));
+    banc.serveur().route("/bde/jolvoclients.xml", base(Clients));
+    banc.serveur().route("/bde/vuvadoz.xml", base(Ce));
 }
 
 void tst_ModulesListes::cleanupTestCase()
 {
-    lanceur.reset();
+    banc.arreter();
 }
 
 void tst_ModulesListes::cleanup()
 {
-    // A failed check leaves its window open: the next test starts from the launcher.
-    TestLanceur::fermerToutes("JFenetreListe");
+    banc.fermerFenetres();
 }
 
 QString tst_ModulesListes::ligneSelectionnee(QMainWindow* fenetre)
@@ -129,7 +113,7 @@ void tst_ModulesListes::ouvertureEtFermeture()
     QPointer<QMainWindow> premiere = ouvrir(acces);
     QVERIFY(premiere);
     QCOMPARE(premiere->windowTitle(), titre);
-    QVERIFY(!lanceur->isVisible());
+    QVERIFY(!banc.lanceur().isVisible());
     QCOMPARE(etat(premiere)->text(), Chargee);
     QCOMPARE(premiere->findChild<QTableView*>()->model()->rowCount(), 5);
     const QList<QAction*> menus = premiere->menuBar()->actions();
@@ -140,7 +124,7 @@ void tst_ModulesListes::ouvertureEtFermeture()
     // The close button: the launcher deletes the window and comes back.
     premiere->findChild<QLineEdit*>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("reste ?"));
     QVERIFY(TestLanceur::fermer(premiere));
-    QVERIFY(lanceur->isVisible());
+    QVERIFY(banc.lanceur().isVisible());
 
     // Reopened: a fresh window, closed this time from its menu.
     QPointer<QMainWindow> seconde = ouvrir(acces);
@@ -153,7 +137,7 @@ void tst_ModulesListes::ouvertureEtFermeture()
     QVERIFY(action);
     action->trigger();
     QTRY_VERIFY(!seconde);
-    QVERIFY(lanceur->isVisible());
+    QVERIFY(banc.lanceur().isVisible());
 }
 
 void tst_ModulesListes::recherche_data()
