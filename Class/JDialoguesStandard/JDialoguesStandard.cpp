@@ -7,20 +7,18 @@
 #include <QPushButton>
 #include <QVariant>
 
-namespace {
-
-struct Crochets
+struct JDialoguesStandard::Crochets
 {
-    QList<JDialoguesStandard::Reponse> messages;
+    QList<Reponse> messages;
     QStringList fichiers;
     QList<QColor> couleurs;
-    QList<JDialoguesStandard::Demande> demandes;
+    QList<Demande> demandes;
 };
 
 // The framework is built into the launcher and into each module library, each with its own
 // copy of this file: the hooks hang on the application object, so that a test's answer
 // reaches the dialog whichever copy opens it.
-Crochets& crochets()
+JDialoguesStandard::Crochets& JDialoguesStandard::crochets()
 {
     static Crochets locaux;
     QCoreApplication* application = QCoreApplication::instance();
@@ -33,6 +31,8 @@ Crochets& crochets()
     application->setProperty(cle, QVariant::fromValue(static_cast<void*>(&locaux)));
     return locaux;
 }
+
+namespace {
 
 JDialoguesStandard::Demande demande(JDialoguesStandard::Demande::Genre genre, const QWidget* parent)
 {

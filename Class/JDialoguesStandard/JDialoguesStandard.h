@@ -103,6 +103,10 @@ public:
     static QList<Demande> demandes();
     // Forgets the answers not used and the dialogs noted.
     static void reinitialiser();
+
+private:
+    struct Crochets;
+    static Crochets& crochets();
 };
 
 #endif // JDIALOGUESSTANDARD_H

@@ -242,7 +242,7 @@ void tst_JDialoguesStandard::reponse()
 void tst_JDialoguesStandard::reponsesEnTour()
 {
     QWidget parent;
-    JDialoguesStandard::repondreMessage("B");
+    JDialoguesStandard::repondreMessage("A");
     JDialoguesStandard::repondreCouleur(QColor(Qt::red));
     JDialoguesStandard::repondreFichier(QStringLiteral("/tmp/a.png"));
     JDialoguesStandard::repondreMessage(Reponse::echap());
@@ -250,7 +250,7 @@ void tst_JDialoguesStandard::reponsesEnTour()
     JDialoguesStandard::repondreCouleur(QColor());
 
     const Message m = question({"A:accept", "B:reject"});
-    QCOMPARE(JDialoguesStandard::montrerMessage(m), 1);
+    QCOMPARE(JDialoguesStandard::montrerMessage(m), 0);
     QCOMPARE(JDialoguesStandard::choisirFichier(&parent, "Titre", ".", "PNG (*.png)"), QStringLiteral("/tmp/a.png"));
     QCOMPARE(JDialoguesStandard::montrerMessage(m), 1);
     QCOMPARE(JDialoguesStandard::choisirCouleur(Qt::blue, &parent), QColor(Qt::red));
