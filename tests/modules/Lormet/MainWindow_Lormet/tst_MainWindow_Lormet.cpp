@@ -1,7 +1,7 @@
 #include "FakeHttpServer.h"
 #include "FakeSmtpServer.h"
-#include "JDialoguesStandard.h"
 #include "JAccesLogiciels.h"
+#include "JDialoguesStandard.h"
 #include "JolvoLog.h"
 #include "MainWindow_Lormet.h"
 #include "TestLanceur.h"
