@@ -65,7 +65,7 @@ QStringList lignesFichier(const QString& chemin);
 // for at most `delaiMs`). Use it before the call that opens a modal dialog.
 void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs = 10000);
 
-// Same, for a widget whose class inherits `classe` (e.g. "QMessageBox").
+// Same, for a widget whose class inherits `classe` (e.g. "JDialogDate").
 void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs = 10000);
 
 } // namespace TestSupport

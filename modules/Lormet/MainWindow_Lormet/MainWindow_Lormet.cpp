@@ -7,18 +7,17 @@
 #include "JCsvItemModel.h"
 #include "JDialogImageServeur.h"
 #include "JDialogWebView.h"
+#include "JDialoguesStandard.h"
 #include "JEmailJolvo.h"
 #include "JItem.h"
 #include "JLabelStatut.h"
 #include "Smtp.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -341,7 +340,7 @@ void MainWindow_Lormet::_textUnderline()
 void MainWindow_Lormet::_textColor()
 {
     Occupation occupation(this);
-    const QColor couleur = QColorDialog::getColor(ui->textEdit_texteHtml->textColor(), this);
+    const QColor couleur = JDialoguesStandard::choisirCouleur(ui->textEdit_texteHtml->textColor(), this);
     if (!couleur.isValid())
         return;
     QTextCharFormat format;
@@ -398,8 +397,9 @@ void MainWindow_Lormet::_insereImageServeur()
 void MainWindow_Lormet::_insereImageDisque()
 {
     Occupation occupation(this);
-    const QString nom = QFileDialog::getOpenFileName(this, QStringLiteral("Sélectionnez une image"), QStringLiteral("."),
-                                                     tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
+    const QString nom = JDialoguesStandard::choisirFichier(this, QStringLiteral("Sélectionnez une image"),
+                                                           QStringLiteral("."),
+                                                           tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
     if (nom.isEmpty() || !QFile::exists(nom)) {
         _messageErreur(QStringLiteral("Fichier inexistant: ") + nom);
         return;

@@ -6,6 +6,7 @@
 #include "JDialogChoixCommission.h"
 #include "JDialogChoixTva.h"
 #include "JDialogDate.h"
+#include "JDialoguesStandard.h"
 #include "JQuenby.h"
 #include "JXmlItemModel.h"
 
@@ -16,10 +17,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QScopedPointer>
 #include <QSet>
 #include <QSettings>
@@ -77,17 +76,18 @@ QString cheminFacture(const QString& numero)
 // An existing invoice is replaced only when the user says so.
 bool remplacerFacture(QWidget* parent, const QString& numero)
 {
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Facture existante"),
-                         QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero),
-                         QMessageBox::NoButton, parent);
-    question.setTextFormat(Qt::PlainText);
-    question.setInformativeText(QStringLiteral("Faut-il la remplacer par celle-ci ? Le fichier existant serait perdu."));
-    QPushButton* remplacer = question.addButton(QStringLiteral("Remplacer"), QMessageBox::DestructiveRole);
-    QPushButton* conserver = question.addButton(QStringLiteral("Conserver"), QMessageBox::RejectRole);
-    question.setDefaultButton(conserver);
-    question.setEscapeButton(conserver);
-    question.exec();
-    return question.clickedButton() == remplacer;
+    enum { Remplacer, Conserver };
+    JDialoguesStandard::Message question;
+    question.icone = QMessageBox::Question;
+    question.titre = QStringLiteral("Facture existante");
+    question.texte = QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero);
+    question.format = Qt::PlainText;
+    question.texteInformatif = QStringLiteral("Faut-il la remplacer par celle-ci ? Le fichier existant serait perdu.");
+    question.boutons = {{QStringLiteral("Remplacer"), QMessageBox::DestructiveRole},
+                        {QStringLiteral("Conserver"), QMessageBox::RejectRole}};
+    question.parDefaut = Conserver;
+    question.echap = Conserver;
+    return JDialoguesStandard::montrerMessage(question, parent) == Remplacer;
 }
 
 enum class ChoixSerie { RemplacerTout, ConserverTout, Annuler };
@@ -96,31 +96,31 @@ enum class ChoixSerie { RemplacerTout, ConserverTout, Annuler };
 ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
 {
     const int montres = 10;
-    QString texte = numeros.size() == 1
+    JDialoguesStandard::Message question;
+    question.icone = QMessageBox::Question;
+    question.titre = QStringLiteral("Factures existantes");
+    question.texte = numeros.size() == 1
         ? QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numeros.first())
         : QStringLiteral("%1 factures existent déjà dans le dossier des factures :\n%2")
               .arg(numeros.size())
               .arg(numeros.mid(0, montres).join(QLatin1Char('\n')));
     if (numeros.size() > montres)
-        texte += QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Factures existantes"), texte, QMessageBox::NoButton,
-                         parent);
-    question.setTextFormat(Qt::PlainText);
-    question.setInformativeText(QStringLiteral(
+        question.texte += QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
+    question.format = Qt::PlainText;
+    question.texteInformatif = QStringLiteral(
         "Remplacer tout : elles sont faites de nouveau et remplacent les fichiers existants.\n"
         "Conserver tout : les fichiers existants sont gardés et ces CE passés.\n"
-        "Annuler : aucune facture n'est faite."));
+        "Annuler : aucune facture n'est faite.");
     if (numeros.size() > montres)
-        question.setDetailedText(numeros.join(QLatin1Char('\n')));
-    QPushButton* remplacer = question.addButton(QStringLiteral("Remplacer tout"), QMessageBox::DestructiveRole);
-    QPushButton* conserver = question.addButton(QStringLiteral("Conserver tout"), QMessageBox::AcceptRole);
-    QPushButton* annuler = question.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-    question.setDefaultButton(conserver);
-    question.setEscapeButton(annuler);
-    question.exec();
-    if (question.clickedButton() == remplacer)
-        return ChoixSerie::RemplacerTout;
-    return question.clickedButton() == conserver ? ChoixSerie::ConserverTout : ChoixSerie::Annuler;
+        question.details = numeros.join(QLatin1Char('\n'));
+    // In the order of ChoixSerie.
+    question.boutons = {{QStringLiteral("Remplacer tout"), QMessageBox::DestructiveRole},
+                        {QStringLiteral("Conserver tout"), QMessageBox::AcceptRole},
+                        {QStringLiteral("Annuler"), QMessageBox::RejectRole}};
+    question.parDefaut = int(ChoixSerie::ConserverTout);
+    question.echap = int(ChoixSerie::Annuler);
+    const int choix = JDialoguesStandard::montrerMessage(question, parent);
+    return choix < 0 ? ChoixSerie::Annuler : ChoixSerie(choix);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 #include "FakeSmtpServer.h"
 #include "JAccesLogiciels.h"
+#include "JDialoguesStandard.h"
 #include "JolvoLog.h"
 #include "MainWindow_Lormet.h"
 #include "TestLanceur.h"
@@ -9,9 +10,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QHelpEvent>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -103,7 +101,6 @@ private:
     QString marques() const;
     // Places the editor's cursor inside the first occurrence of a text, optionally selecting it.
     void placer(const QString& texte, bool selection = false);
-    void choisirFichier(const QString& chemin);
     QStringList lignesSortie() const { return w<QTextEdit>("textEdit_sortie")->toPlainText().split('\n'); }
     QStringList uploads() const;
     QString dossierLocal() const { return env.chemin(QStringLiteral("img/email/")); }
@@ -196,9 +193,6 @@ FakeHttpServer::Reponse liste(const QByteArray& contenu)
 
 void tst_MainWindow_Lormet::initTestCase()
 {
-    // The file and colour dialogs keep their state in the user's settings: not the real user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
     // The module library reads the configuration once: all of it is set before any window.
     QVERIFY(serveur.ecouter());
     QVERIFY(relais.ecouter());
@@ -229,6 +223,8 @@ void tst_MainWindow_Lormet::init()
 void tst_MainWindow_Lormet::cleanup()
 {
     delete m_fenetre;
+    // A failed check may leave an answer that no dialog took.
+    JDialoguesStandard::reinitialiser();
     relais.definirComportement(FakeSmtpServer::Permissif);
     relais.definirIdentifiants(Robot, MotDePasse);
     relais.definirDestinatairesRefuses({});
@@ -296,18 +292,6 @@ void tst_MainWindow_Lormet::placer(const QString& texte, bool selection)
     editeur()->setTextCursor(curseur);
 }
 
-void tst_MainWindow_Lormet::choisirFichier(const QString& chemin)
-{
-    TestSupport::surDialogue("QFileDialog", [chemin](QWidget* d) {
-        QFileDialog* dialogue = static_cast<QFileDialog*>(d);
-        if (chemin.isEmpty()) {
-            dialogue->reject();
-            return;
-        }
-        dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chemin);
-        QMetaObject::invokeMethod(dialogue, "accept");
-    });
-}
 
 QStringList tst_MainWindow_Lormet::uploads() const
 {
@@ -576,18 +560,13 @@ void tst_MainWindow_Lormet::couleur()
     QFETCH(bool, accepte);
     ouvrir();
     placer(QStringLiteral("Votre texte"), true);
-    QColor initiale;
-    TestSupport::surDialogue("QColorDialog", [&](QWidget* d) {
-        QColorDialog* dialogue = static_cast<QColorDialog*>(d);
-        initiale = dialogue->currentColor();
-        dialogue->setCurrentColor(QColor(0, 128, 0));
-        if (accepte)
-            dialogue->accept();
-        else
-            dialogue->reject();
-    });
+    JDialoguesStandard::repondreCouleur(accepte ? QColor(0, 128, 0) : QColor());
     QTest::mouseClick(w<QToolButton>("toolButtonCouleur"), Qt::LeftButton);
-    QCOMPARE(initiale, QColor(Qt::black));
+    const QList<JDialoguesStandard::Demande> demandes = JDialoguesStandard::demandes();
+    QCOMPARE(demandes.size(), 1);
+    QCOMPARE(demandes.first().genre, JDialoguesStandard::Demande::Couleur);
+    QCOMPARE(demandes.first().couleur, QColor(Qt::black)); // opens on the current colour
+    QCOMPARE(demandes.first().parent, m_fenetre.data());
     const QColor attendue = accepte ? QColor(0, 128, 0) : QColor(Qt::black);
     QCOMPARE(editeur()->document()->find(QStringLiteral("Votre texte")).charFormat().foreground().color(), attendue);
     QCOMPARE(w<QToolButton>("toolButtonCouleur")->icon().pixmap(16, 16).toImage().pixelColor(8, 8), attendue);
@@ -984,10 +963,17 @@ void tst_MainWindow_Lormet::imagesDisque()
     QAction* disque = w<QToolButton>("toolButtonImage")->menu()->actions().value(1);
     QCOMPARE(disque->text(), QStringLiteral("Image disque"));
 
-    choisirFichier(a);
+    JDialoguesStandard::repondreFichier(a);
     disque->trigger();
-    choisirFichier(b);
+    JDialoguesStandard::repondreFichier(b);
     disque->trigger();
+    const QList<JDialoguesStandard::Demande> demandes = JDialoguesStandard::demandes();
+    QCOMPARE(demandes.size(), 2);
+    QCOMPARE(demandes.first().genre, JDialoguesStandard::Demande::Fichier);
+    QCOMPARE(demandes.first().parent, m_fenetre.data());
+    QCOMPARE(demandes.first().titre, QStringLiteral("Sélectionnez une image"));
+    QCOMPARE(demandes.first().dossier, QStringLiteral("."));
+    QCOMPARE(demandes.first().filtres, QStringLiteral("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
     const QString copieA = dossierLocal() + "verte.png";
     const QString copieB = dossierLocal() + "jaune été.png"; // under the trimmed name
     QVERIFY(QFileInfo::exists(copieA));
@@ -1039,7 +1025,7 @@ void tst_MainWindow_Lormet::imageDisqueRefusee()
         QVERIFY(env.ecrireFichier(QStringLiteral("img/email/verte.png"), png(Qt::red)));
     ouvrir();
     const QString avant = editeur()->toHtml();
-    choisirFichier(fichier);
+    JDialoguesStandard::repondreFichier(fichier);
     w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
     QCOMPARE(message(), erreur);
     QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
@@ -1058,7 +1044,7 @@ void tst_MainWindow_Lormet::imageSupprimeeEnvoyeeQuandMeme()
 {
     QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
     ouvrir();
-    choisirFichier(env.chemin(QStringLiteral("source/verte.png")));
+    JDialoguesStandard::repondreFichier(env.chemin(QStringLiteral("source/verte.png")));
     w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
     editeur()->setPlainText(QStringLiteral("Plus d'image"));
     for (int i = 0; i < 2; ++i) {
