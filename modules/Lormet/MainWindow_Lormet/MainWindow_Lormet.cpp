@@ -77,7 +77,7 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     , m_modele(nullptr)
 {
     ui->setupUi(this);
-    ui->emailDeLExpDiteurLineEdit->setText(JConfiguration::texte(JConfiguration::EntrepriseContact));
+    ui->emailDeLExpDiteurLineEdit->setText(JConfiguration::texte(JConfiguration::Cle::EntrepriseContact));
     menuBar()->addAction(QStringLiteral("1.0.1.3"));
     ui->toolButtonCouleur->setIcon(carre(Qt::black));
 
@@ -174,10 +174,13 @@ bool MainWindow_Lormet::event(QEvent* event)
 void MainWindow_Lormet::_initialise()
 {
     Occupation occupation(this);
-    const QString robot = JConfiguration::texte(JConfiguration::SmtpExpediteur);
-    m_smtp->initialise(JConfiguration::texte(JConfiguration::SmtpHote),
-                       quint16(JConfiguration::entier(JConfiguration::SmtpPort)), robot, robot,
-                       JConfiguration::motDePasse());
+    using Cle = JConfiguration::Cle;
+    const QString robot = JConfiguration::texte(Cle::SmtpExpediteur);
+    Smtp::Parametres parametres;
+    parametres.domaine = JConfiguration::texte(Cle::SmtpDomaine);
+    parametres.fichierCa = JConfiguration::texte(Cle::SmtpCa);
+    m_smtp->initialise(JConfiguration::texte(Cle::SmtpHote), quint16(JConfiguration::entier(Cle::SmtpPort)),
+                       robot, robot, JConfiguration::motDePasse(), parametres);
 
     _message(QStringLiteral("Chargement des listes de contacts"));
     const QStringList listes = _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
@@ -604,7 +607,7 @@ void MainWindow_Lormet::previsuEmail()
     Occupation occupation(this);
     JDialogWebView* dialogue = new JDialogWebView(QStringLiteral("Prévisualisation du email"), this);
     const QString html =
-        _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::EntrepriseExemple));
+        _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::Cle::EntrepriseExemple));
     dialogue->afficheHtml(html);
     dialogue->exec();
     delete dialogue;

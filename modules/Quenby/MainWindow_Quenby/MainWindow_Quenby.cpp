@@ -422,7 +422,7 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
               cellule(CeVille);
 
     facture->setClient(client);
-    facture->setDate(JConfiguration::texte(QString::fromLatin1(JConfiguration::EntrepriseVille)) +
+    facture->setDate(JConfiguration::texte(JConfiguration::Cle::EntrepriseVille) +
                      QStringLiteral(", le ") + dateLongue(aujourdhui));
     facture->setTitre(QStringLiteral("Facture N°") + numero);
     facture->setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")

@@ -148,7 +148,7 @@ void tst_ModulesBillets::initTestCase()
     // The module libraries read the configuration once: it is set before any window opens.
     QVERIFY(serveur.ecouter());
     env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("mdp-des-tests"));
+    env.definir(JConfiguration::Cle::ServeurMotDePasse, QStringLiteral("mdp-des-tests"));
     serveur.route("/bde/paiement_jolvo.xml", TestSupport::reponseRobot(base(true)));
     serveur.route("/bde/redazudedevur.xml", TestSupport::reponseRobot(base(false)));
 

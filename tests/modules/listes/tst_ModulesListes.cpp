@@ -82,7 +82,7 @@ void tst_ModulesListes::initTestCase()
     // The module libraries read the configuration once: it is set before any window opens.
     QVERIFY(serveur.ecouter());
     env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("mdp-des-tests"));
+    env.definir(JConfiguration::Cle::ServeurMotDePasse, QStringLiteral("mdp-des-tests"));
     serveur.route("/bde/jolvoclients.xml", base(Clients));
     serveur.route("/bde/vuvadoz.xml", base(Ce));
 
