@@ -7,6 +7,7 @@
 #include "JDialogChoixTva.h"
 #include "JDialogDate.h"
 #include "JQuenby.h"
+#include "JReglage.h"
 #include "JXmlItemModel.h"
 
 #include <QDateTime>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScopedPointer>
 #include <QSet>
-#include <QSettings>
 #include <QTableView>
 #include <QUrl>
 
@@ -281,18 +281,13 @@ void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
 void MainWindow_Quenby::changeTva()
 {
     GardeSuppression garde(this);
-    double tvaNormale = 0;
-    double tvaReduite = 0;
-    {
-        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
-        tvaNormale = reglages.value(QStringLiteral("normal"), 19.6).toDouble();
-        tvaReduite = reglages.value(QStringLiteral("reduite"), 7).toDouble();
-    }
+    const double tvaNormale = JReglage::TvaNormale.lire();
+    const double tvaReduite = JReglage::TvaReduite.lire();
     JDialogChoixTva* dialogue = new JDialogChoixTva(tvaReduite, tvaNormale, this);
     if (dialogue->exec() == QDialog::Accepted) {
-        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
-        reglages.setValue(QStringLiteral("normal"), dialogue->tvaNormale());
-        reglages.setValue(QStringLiteral("reduite"), dialogue->tvaReduite());
+        // Both rates are written together, changed or not.
+        JReglage::TvaNormale.ecrire(dialogue->tvaNormale());
+        JReglage::TvaReduite.ecrire(dialogue->tvaReduite());
     }
     delete dialogue;
 }
@@ -300,16 +295,11 @@ void MainWindow_Quenby::changeTva()
 double MainWindow_Quenby::changeCommission()
 {
     GardeSuppression garde(this);
-    double valeur = 0;
-    {
-        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
-        valeur = reglages.value(QStringLiteral("pourcentage"), 0.0).toDouble();
-    }
+    double valeur = JReglage::Commission.lire();
     JDialogChoixCommission* dialogue = new JDialogChoixCommission(valeur, this);
     if (dialogue->exec() == QDialog::Accepted) {
         valeur = dialogue->commission();
-        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
-        reglages.setValue(QStringLiteral("pourcentage"), valeur);
+        JReglage::Commission.ecrire(valeur);
     }
     delete dialogue;
     return valeur;
