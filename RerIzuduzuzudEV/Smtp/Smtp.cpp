@@ -2,9 +2,9 @@
 
 #include "HMime.h"
 
-#include <QDebug>
 #include <QEventLoop>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSslCertificate>
@@ -13,6 +13,8 @@
 #include <QTimer>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSmtp, "jolvo.smtp")
 
 // A send reconnects at most this many times.
 const int kEssais = 3;
@@ -190,7 +192,7 @@ void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString&
 void Smtp::stateChanged(QAbstractSocket::SocketState etatSocket)
 {
     m_etatSocket = etatSocket;
-    qDebug() << __FILE__ << Q_FUNC_INFO << "stateChanged" << etatSocket;
+    qCDebug(lcSmtp) << Q_FUNC_INFO << "stateChanged" << etatSocket;
     if (etatSocket == QAbstractSocket::UnconnectedState)
         _perdu();
 }
@@ -225,8 +227,8 @@ void Smtp::readyRead()
             return;
         const QByteArray reponse = m_tampon.left(fin);
         m_tampon.remove(0, fin);
-        qDebug().noquote() << __FILE__ << Q_FUNC_INFO
-                           << _masque(texteReponse(reponse)).remove(QLatin1Char('\r')).trimmed();
+        qCDebug(lcSmtp).noquote() << Q_FUNC_INFO
+                                  << _masque(texteReponse(reponse)).remove(QLatin1Char('\r')).trimmed();
         _traite(reponse);
         // Nothing read before the TLS handshake may count as an encrypted reply.
         if (m_phase == Chiffrement || m_phase == Deconnecte) {
@@ -389,8 +391,8 @@ QString Smtp::_masque(const QString& texte) const
 void Smtp::_commande(const QByteArray& ligne, Phase suivante)
 {
     const bool secret = ligne.startsWith("AUTH PLAIN ");
-    qDebug().noquote() << __FILE__ << Q_FUNC_INFO
-                       << (secret ? QStringLiteral("AUTH PLAIN ****") : QString::fromUtf8(ligne));
+    qCDebug(lcSmtp).noquote() << Q_FUNC_INFO
+                              << (secret ? QStringLiteral("AUTH PLAIN ****") : QString::fromUtf8(ligne));
     m_socket->write(ligne + "\r\n");
     m_socket->flush();
     _passe(suivante);

@@ -13,13 +13,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDebug>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPixmap>
 #include <QProgressBar>
@@ -27,6 +27,8 @@
 #include <QTimer>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLormet, "jolvo.lormet")
 
 // The copies of disk images and the cached server images.
 QString dossierImagesLocal()
@@ -248,7 +250,7 @@ void MainWindow_Lormet::_message(QString texte)
 
 void MainWindow_Lormet::_messageErreur(QString texte)
 {
-    qDebug() << "modules/Lormet/MainWindow_Lormet/MainWindow_Lormet" << Q_FUNC_INFO << texte;
+    qCDebug(lcLormet) << Q_FUNC_INFO << texte;
     m_message->setText(texte);
     m_message->setStyleSheet(QStringLiteral("color:red;"));
     _ajouteLog(ui->textEdit_sortie, texte, true);
@@ -468,7 +470,7 @@ void MainWindow_Lormet::_alignmentChanged(Qt::Alignment alignement)
 void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
 {
     Occupation occupation(this);
-    qDebug() << "_uploadFichier" << chemin;
+    qCDebug(lcLormet) << Q_FUNC_INFO << chemin;
     H_Uploadeur* uploadeur = new H_Uploadeur(this);
     connect(uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
     connect(uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
