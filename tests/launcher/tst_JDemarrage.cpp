@@ -182,7 +182,7 @@ void tst_JDemarrage::init()
     m_serveur.reset(new FakeHttpServer);
     QVERIFY(m_serveur->ecouter());
     m_env->definirHote(m_serveur->hote());
-    m_env->definir(QStringLiteral("plateforme/dossierProgramme"), m_env->chemin(QStringLiteral("programme")));
+    m_env->definir(JConfiguration::Cle::PlateformeDossierProgramme, m_env->chemin(QStringLiteral("programme")));
     QDir().mkpath(m_env->chemin(QStringLiteral("programme")));
     ping(0);
     versionServeur("1.0.1.6");
@@ -208,7 +208,7 @@ void tst_JDemarrage::versionServeur(const QByteArray& corps, int statut)
 
 void tst_JDemarrage::ping(int code)
 {
-    m_env->definir(QStringLiteral("plateforme/ping"),
+    m_env->definir(JConfiguration::Cle::PlateformePing,
                    TestSupport::ecrireScript(m_env->chemin(QStringLiteral("ping")),
                                 QStringLiteral("printf '%s\\n' \"$@\" > '%1'; exit %2")
                                     .arg(m_env->chemin(QStringLiteral("ping-arguments")))
@@ -299,8 +299,8 @@ void tst_JDemarrage::miseAJourLancee()
     QFETCH(QString, utilisateur);
     QFETCH(QString, motDePasse);
     if (!utilisateur.isEmpty()) {
-        m_env->definir(QStringLiteral("serveur/utilisateur"), utilisateur);
-        m_env->definir(QStringLiteral("serveur/motDePasse"), motDePasse);
+        m_env->definir(JConfiguration::Cle::ServeurUtilisateur, utilisateur);
+        m_env->definir(JConfiguration::Cle::ServeurMotDePasse, motDePasse);
     } else {
         utilisateur = QStringLiteral("qt_robot");
         motDePasse = QStringLiteral("zorb_quillet_vex");

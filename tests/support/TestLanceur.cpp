@@ -69,7 +69,7 @@ bool Banc::demarrer(const QString& acces)
     if (!m_serveur.ecouter())
         return false;
     m_env.definirHote(m_serveur.hote());
-    m_env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("mdp-des-tests"));
+    m_env.definir(JConfiguration::Cle::ServeurMotDePasse, QStringLiteral("mdp-des-tests"));
     JAccesLogiciels droits;
     if (!droits.setAcces(acces))
         return false;

@@ -8,6 +8,7 @@
 #include "JDialogDate.h"
 #include "JDialoguesStandard.h"
 #include "JQuenby.h"
+#include "JReglage.h"
 #include "JXmlItemModel.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@
 #include <QProgressDialog>
 #include <QScopedPointer>
 #include <QSet>
-#include <QSettings>
 #include <QTableView>
 #include <QUrl>
 
@@ -273,18 +273,13 @@ void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
 void MainWindow_Quenby::changeTva()
 {
     GardeSuppression garde(this);
-    double tvaNormale = 0;
-    double tvaReduite = 0;
-    {
-        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
-        tvaNormale = reglages.value(QStringLiteral("normal"), 19.6).toDouble();
-        tvaReduite = reglages.value(QStringLiteral("reduite"), 7).toDouble();
-    }
+    const double tvaNormale = JReglage::TvaNormale.lire();
+    const double tvaReduite = JReglage::TvaReduite.lire();
     JDialogChoixTva* dialogue = new JDialogChoixTva(tvaReduite, tvaNormale, this);
     if (dialogue->exec() == QDialog::Accepted) {
-        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
-        reglages.setValue(QStringLiteral("normal"), dialogue->tvaNormale());
-        reglages.setValue(QStringLiteral("reduite"), dialogue->tvaReduite());
+        // Both rates are written together, changed or not.
+        JReglage::TvaNormale.ecrire(dialogue->tvaNormale());
+        JReglage::TvaReduite.ecrire(dialogue->tvaReduite());
     }
     delete dialogue;
 }
@@ -292,16 +287,11 @@ void MainWindow_Quenby::changeTva()
 double MainWindow_Quenby::changeCommission()
 {
     GardeSuppression garde(this);
-    double valeur = 0;
-    {
-        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
-        valeur = reglages.value(QStringLiteral("pourcentage"), 0.0).toDouble();
-    }
+    double valeur = JReglage::Commission.lire();
     JDialogChoixCommission* dialogue = new JDialogChoixCommission(valeur, this);
     if (dialogue->exec() == QDialog::Accepted) {
         valeur = dialogue->commission();
-        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
-        reglages.setValue(QStringLiteral("pourcentage"), valeur);
+        JReglage::Commission.ecrire(valeur);
     }
     delete dialogue;
     return valeur;
@@ -414,7 +404,7 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
               cellule(CeVille);
 
     facture->setClient(client);
-    facture->setDate(JConfiguration::texte(QString::fromLatin1(JConfiguration::EntrepriseVille)) +
+    facture->setDate(JConfiguration::texte(JConfiguration::Cle::EntrepriseVille) +
                      QStringLiteral(", le ") + dateLongue(aujourdhui));
     facture->setTitre(QStringLiteral("Facture N°") + numero);
     facture->setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")

@@ -195,7 +195,7 @@ void tst_MainWindow_Quenby::initTestCase()
 {
     QVERIFY(serveur.ecouter());
     env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("entreprise/ville"), QStringLiteral("Testville"));
+    env.definir(JConfiguration::Cle::EntrepriseVille, QStringLiteral("Testville"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvrirUrl");
 }

@@ -47,6 +47,7 @@ private slots:
     void demarrage_data();
     void demarrage();
     void connexionAuRelais();
+    void autoritesDuRelais();
     void boutonEnvoi_data();
     void boutonEnvoi();
     void details();
@@ -104,6 +105,7 @@ private:
     QStringList lignesSortie() const { return w<QTextEdit>("textEdit_sortie")->toPlainText().split('\n'); }
     QStringList uploads() const;
     QString dossierLocal() const { return env.chemin(QStringLiteral("img/email/")); }
+    QString autorites() const { return env.chemin(QStringLiteral("absent/autorites.pem")); }
 
     TestSupport::Environnement env;
     FakeHttpServer serveur;
@@ -197,9 +199,13 @@ void tst_MainWindow_Lormet::initTestCase()
     QVERIFY(serveur.ecouter());
     QVERIFY(relais.ecouter());
     env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), MotDePasse);
-    env.definir(QStringLiteral("smtp/hote"), QStringLiteral("127.0.0.1"));
-    env.definir(QStringLiteral("smtp/port"), relais.port());
+    env.definir(JConfiguration::Cle::ServeurMotDePasse, MotDePasse);
+    env.definir(JConfiguration::Cle::SmtpHote, QStringLiteral("127.0.0.1"));
+    env.definir(JConfiguration::Cle::SmtpPort, relais.port());
+    // Neither is the default: the window must hand them to its client. No relay but one
+    // test's offers STARTTLS, so the file's absence harms no other.
+    env.definir(JConfiguration::Cle::SmtpDomaine, QStringLiteral("envois.test"));
+    env.definir(JConfiguration::Cle::SmtpCa, autorites());
     relais.definirIdentifiants(Robot, MotDePasse);
 
     serveur.route("/csv/clients.csv", liste(Clients));
@@ -367,7 +373,7 @@ void tst_MainWindow_Lormet::connexionAuRelais()
     ouvrir();
     QCOMPARE(relais.connexions(), avant + 1);
     const QList<QByteArray> lignes = relais.lignes(avant);
-    QCOMPARE(lignes.value(0), QByteArray("EHLO jolvo.example"));
+    QCOMPARE(lignes.value(0), QByteArray("EHLO envois.test"));
     QByteArray credential;
     credential.append('\0').append(Robot.toUtf8()).append('\0').append(MotDePasse.toUtf8());
     QCOMPARE(lignes.value(1), "AUTH PLAIN " + credential.toBase64());
@@ -384,6 +390,21 @@ void tst_MainWindow_Lormet::connexionAuRelais()
                  qPrintable(widget->objectName()));
     }
     QVERIFY(w<QTextEdit>("textEdit_messServeur")->toPlainText().contains("Serveur prêt pour envois"));
+}
+
+// The relay's own certificate authorities come from the configuration too.
+void tst_MainWindow_Lormet::autoritesDuRelais()
+{
+    relais.ajouterConnexion({
+        {"", {"220 relais.example ESMTP\r\n"}},
+        {"EHLO envois.test", {"250-relais.example\r\n250 STARTTLS\r\n"}},
+        {"STARTTLS", {"220 2.0.0 go\r\n"}, true},
+    });
+    ouvrir(false);
+    const QTextEdit* journal = w<QTextEdit>("textEdit_messServeur");
+    QTRY_VERIFY2(journal->toPlainText().contains("Aucun certificat lisible dans le fichier " + autorites()),
+                 qPrintable(journal->toPlainText()));
+    QCOMPARE(relais.ecarts(), QStringList());
 }
 
 void tst_MainWindow_Lormet::boutonEnvoi_data()
@@ -691,6 +712,8 @@ void tst_MainWindow_Lormet::campagne()
         const QString nom = c.a.left(c.a.indexOf(" <"));
         QVERIFY2(c.html.contains("Bonjour " + nom.toHtmlEscaped()), qPrintable(nom));
         QVERIFY(c.html.contains("mailto:" + destinataires.at(i)));
+        static const QRegularExpression identifiant(QStringLiteral("\r\nMessage-ID: <[0-9a-f]{32}@envois\\.test>\r\n"));
+        QVERIFY2(identifiant.match(QString::fromLatin1(messages.at(i))).hasMatch(), messages.at(i).left(600).constData());
     }
 
     QStringList annonces;
