@@ -147,7 +147,12 @@ QVariant JConfiguration::valeur(Cle cle)
 
 QString JConfiguration::texte(Cle cle)
 {
-    return valeur(cle).toString();
+    // An INI value written with an unquoted comma comes back from QSettings as a list,
+    // which would read as an empty text.
+    const QVariant v = valeur(cle);
+    if (v.type() == QVariant::StringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
 }
 
 int JConfiguration::entier(Cle cle)

@@ -15,6 +15,8 @@ private slots:
     void dossierSansBarreFinale();
     void fichierEcritALaMain_data();
     void fichierEcritALaMain();
+    void virgules_data();
+    void virgules();
 };
 
 void tst_JConfiguration::defauts()
@@ -109,6 +111,25 @@ void tst_JConfiguration::fichierEcritALaMain()
                               ('[' + section + "]\n" + ligne + '=' + valeur + '\n').toUtf8()));
     JConfiguration::recharger();
     QCOMPARE(JConfiguration::texte(cle), valeur);
+}
+
+void tst_JConfiguration::virgules_data()
+{
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("sans guillemets") << "adresse=1 rue de la Paix, bâtiment B" << "1 rue de la Paix, bâtiment B";
+    QTest::newRow("entre guillemets") << "adresse=\"12,14 rue Haute\"" << "12,14 rue Haute";
+}
+
+// An address or an activity holding a comma is read whole, not as nothing.
+void tst_JConfiguration::virgules()
+{
+    QFETCH(QString, ligne);
+    QFETCH(QString, texte);
+    TestSupport::Environnement env;
+    QVERIFY(env.ecrireFichier(QStringLiteral("jolvo.ini"), ("[entreprise]\n" + ligne + '\n').toUtf8()));
+    JConfiguration::recharger();
+    QCOMPARE(JConfiguration::texte(Cle::EntrepriseAdresse), texte);
 }
 
 QTEST_MAIN(tst_JConfiguration)
