@@ -4,7 +4,6 @@
 #include "JLabelStatut.h"
 #include "JXmlItemModel.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -28,22 +27,13 @@ JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
     // What the table hides, the search does not find.
     modele->rechercheDans(proxy);
 
-    tableView = new QTableView;
-    tableView->setAlternatingRowColors(true);
-    tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tableView->setGridStyle(Qt::DotLine);
-    tableView->setSortingEnabled(true);
-    tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tableView->horizontalHeader()->setStretchLastSection(true);
-    tableView->verticalHeader()->hide();
-    tableView->setStyleSheet(QStringLiteral(
-        "QTableView{selection-color:#222;selection-background-color: qlineargradient(x1: 0, y1: 0, x2: 0.9, "
-        "y2: 0.9, stop: 0 #25B62B, stop: 1 white);}"));
+    // Children of the window until the derived window places them.
+    tableView = new QTableView(this);
+    preparerTable(tableView);
 
-    labelMessage = new JLabelStatut(QStringLiteral("initialisation en cours ..."));
+    labelMessage = new JLabelStatut(QStringLiteral("initialisation en cours ..."), this);
 
-    barreProgression = new QProgressBar;
+    barreProgression = new QProgressBar(this);
     preparerBarreProgression(barreProgression);
 
     connect(this, &JMainWindowBde::onProgressionParse, this, &JMainWindowBde::_progressionParse);
@@ -57,29 +47,17 @@ JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
 
 JMainWindowBde::~JMainWindowBde()
 {
-    delete labelMessage;
-    delete barreProgression;
-    // A derived window that never placed the table leaves it without a parent.
-    if (!tableView->parent())
-        delete tableView;
     modele->stoppeOperation();
-    modele->deleteLater();
 }
 
 void JMainWindowBde::_initialise()
 {
-    initialisationEnCours = true;
+    const GardeSuppression garde(this);
     emit onMessage(QStringLiteral("Téléchargement et lecture de la base en cours ..."));
     chargeBase(modele);
     tableView->setModel(proxy);
     ajusteColonnes(tableView);
     emit onInitialiseFinish();
-
-    initialisationEnCours = false;
-    // Qt drops a second deleteLater() once the first was posted, so the deletion that
-    // waited is done from the event loop by hand.
-    if (suppressionDifferee)
-        QTimer::singleShot(0, this, [this]() { delete this; });
 }
 
 void JMainWindowBde::chargeBase(JXmlItemModel* base)
@@ -111,16 +89,24 @@ void JMainWindowBde::ajusteColonnes(QTableView* table)
     }
 }
 
+void JMainWindowBde::preparerTable(QTableView* table)
+{
+    table->setAlternatingRowColors(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setGridStyle(Qt::DotLine);
+    table->setSortingEnabled(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->setStyleSheet(QStringLiteral(
+        "QTableView{selection-color:#222;selection-background-color: qlineargradient(x1: 0, y1: 0, x2: 0.9, "
+        "y2: 0.9, stop: 0 #25B62B, stop: 1 white);}"));
+}
+
 void JMainWindowBde::_progressionParse(int valeur)
 {
-    if (valeur == 0) {
-        barreProgression->setValue(0);
-        barreProgression->show();
-        return;
-    }
-    barreProgression->setValue(valeur);
-    if (valeur >= 100)
-        barreProgression->hide();
+    avanceProgression(barreProgression, valeur);
 }
 
 void JMainWindowBde::_message(const QString& texte)
@@ -151,15 +137,4 @@ void JMainWindowBde::trouve(const QModelIndex& index)
         return;
     tableView->scrollTo(vue);
     tableView->selectRow(vue.row());
-}
-
-bool JMainWindowBde::event(QEvent* e)
-{
-    // The owner deletes the window later when it is closed, which can happen inside the
-    // event pumping of the initialisation: the deletion then waits for it to unwind.
-    if (e->type() == QEvent::DeferredDelete && initialisationEnCours) {
-        suppressionDifferee = true;
-        return true;
-    }
-    return MainWindowModule::event(e);
 }

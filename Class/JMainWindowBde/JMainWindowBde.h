@@ -39,13 +39,15 @@ public slots:
     void trouve(const QModelIndex& index);
 
 protected:
-    bool event(QEvent* event) override;
     // Downloads (or reuses) and reads a base, and ends with a true status: the number of
     // rows read, or the last error when there was one.
     void chargeBase(JXmlItemModel* base);
     // Columns as wide as their header and first rows, at most LargeurMaxColonne pixels;
     // the user still resizes them.
     static void ajusteColonnes(QTableView* table);
+    // The house look of a table of records: read-only, whole rows selected one at a time,
+    // sortable, dotted grid, the last column stretched, no row numbers.
+    static void preparerTable(QTableView* table);
 
     static constexpr int LignesEchantillon = 100;
     static constexpr int LargeurMaxColonne = 300;
@@ -55,10 +57,6 @@ protected:
     QLabel* labelMessage;
     QProgressBar* barreProgression;
     QTableView* tableView;
-
-private:
-    bool initialisationEnCours = false;
-    bool suppressionDifferee = false;
 };
 
 #endif // JMAINWINDOWBDE_H

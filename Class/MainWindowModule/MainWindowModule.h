@@ -1,7 +1,10 @@
 #ifndef MAINWINDOWMODULE_H
 #define MAINWINDOWMODULE_H
 
+#include <QList>
 #include <QMainWindow>
+
+#include <functional>
 
 class QCloseEvent;
 class QProgressBar;
@@ -14,19 +17,56 @@ class MainWindowModule : public QMainWindow
 public:
     explicit MainWindowModule(QWidget* parent = nullptr);
 
-    // A module's stand-alone program: shows the window and runs the event loop until the
-    // window is closed. With no launcher to act on prog_close(), the window would refuse
-    // every close, so here prog_close() quits.
-    static int executeSeule(MainWindowModule& fenetre);
+    // Held by the window for as long as it waits in a nested event loop (a modal dialog, a
+    // download, a send): a deferred deletion asked meanwhile is done once the last one ends.
+    class GardeSuppression
+    {
+    public:
+        explicit GardeSuppression(MainWindowModule* fenetre);
+        ~GardeSuppression();
+
+    private:
+        MainWindowModule* m_fenetre;
+        Q_DISABLE_COPY(GardeSuppression)
+    };
+
+    // The owner asked for the window's deletion while it waited: work in progress stops at
+    // its next step.
+    bool suppressionDemandee() const { return m_suppressionDemandee; }
+
+    // A module's stand-alone program, whole: Qt's own texts in the user's language, the
+    // application, then the window's event loop.
+    static int programmeSeul(int& argc, char** argv, const std::function<MainWindowModule*()>& fabrique);
+    template <class Fenetre>
+    static int programmeSeul(int& argc, char** argv)
+    {
+        return programmeSeul(argc, argv, [] { return new Fenetre(nullptr); });
+    }
+
+    // The event loop of a stand-alone program, once the application exists. The window is the
+    // program's own: deleted later when it is closed, and the loop ends once it is gone.
+    static int executeSeule(MainWindowModule* fenetre);
 
 signals:
     void prog_close();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // Once the form is set up: the version as the last entry of the menu bar, an action that
+    // does nothing, and the status bar's widgets from left to right, the first one taking the
+    // spare width.
+    void installeStatut(const QString& version, const QList<QWidget*>& widgets);
 
     // The house look of a module's progress bar: hidden, 0 to 100, text centred.
     static void preparerBarreProgression(QProgressBar* barre);
+    // 0 shows the bar at 0; any other value is set on it, and from 100 on the bar hides.
+    static void avanceProgression(QProgressBar* barre, int valeur);
+
+private:
+    int m_gardes = 0;
+    bool m_suppressionDemandee = false;
 };
 
 #endif // MAINWINDOWMODULE_H

@@ -2,5 +2,5 @@
 
 int main(int argc, char* argv[])
 {
-    return JFenetreListe::programmeSeul<MainWindow_Brindos>(argc, argv);
+    return MainWindowModule::programmeSeul<MainWindow_Brindos>(argc, argv);
 }

@@ -2,5 +2,5 @@
 
 int main(int argc, char* argv[])
 {
-    return JFenetreListe::programmeSeul<MainWindow_Wexmar>(argc, argv);
+    return MainWindowModule::programmeSeul<MainWindow_Wexmar>(argc, argv);
 }

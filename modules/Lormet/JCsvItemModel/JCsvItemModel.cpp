@@ -44,10 +44,9 @@ void JCsvItemModel::initialise()
 
 void JCsvItemModel::_litFichier()
 {
-    H_CsvDoc* lecteur = new H_CsvDoc(dossierLocal + nomFichier);
-    connect(lecteur, &H_CsvDoc::onMessageErreur, this, &JAbstractItemModel::onMessageErreur);
-    const QList<QStringList> lignes = lecteur->parse();
-    delete lecteur;
+    H_CsvDoc lecteur(dossierLocal + nomFichier);
+    connect(&lecteur, &H_CsvDoc::onMessageErreur, this, &JAbstractItemModel::onMessageErreur);
+    const QList<QStringList> lignes = lecteur.parse();
 
     JItem* liste = new JItem(JItem::Liste, m_racine);
     liste->setValeur(0, nomFichier);

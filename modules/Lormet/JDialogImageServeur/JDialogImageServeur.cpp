@@ -37,21 +37,20 @@ JDialogImageServeur::~JDialogImageServeur()
 
 void JDialogImageServeur::chargeImages()
 {
-    QProgressDialog* progression = new QProgressDialog(QStringLiteral("Chargement des images en cours ..."),
-                                                       QStringLiteral("Annuler"), 0, m_images.size(),
-                                                       nullptr, Drapeaux);
-    progression->setWindowTitle(QStringLiteral("Chargement en cours"));
-    progression->setWindowModality(Qt::ApplicationModal);
-    progression->setMinimumDuration(10);
-    progression->setCancelButton(nullptr);
+    QProgressDialog progression(QStringLiteral("Chargement des images en cours ..."), QStringLiteral("Annuler"), 0,
+                                m_images.size(), nullptr, Drapeaux);
+    progression.setWindowTitle(QStringLiteral("Chargement en cours"));
+    progression.setWindowModality(Qt::ApplicationModal);
+    progression.setMinimumDuration(10);
+    progression.setCancelButton(nullptr);
 
     for (int i = 0; i < m_images.size(); ++i) {
         const QString& nom = m_images.at(i);
         // A name from the server only ever names a file inside the local folder.
         if (JAbstractItemModel::nomFichierValide(nom)) {
-            JFichierServeur* fichier = new JFichierServeur(nullptr);
-            fichier->initialise(nom, m_dossierServeur, m_dossierLocal, 100);
-            if (fichier->telechargeSynchrone()) {
+            JFichierServeur fichier;
+            fichier.initialise(nom, m_dossierServeur, m_dossierLocal, 100);
+            if (fichier.telechargeSynchrone()) {
                 JImageSelection* vignette = new JImageSelection(m_dossierLocal + nom);
                 vignette->setMaximumHeight(200);
                 vignette->setMaximumWidth(180);
@@ -59,11 +58,9 @@ void JDialogImageServeur::chargeImages()
                 connect(this, &JDialogImageServeur::decoche, vignette, &JImageSelection::decoche);
                 ui->scrollAreaWidgetContents->layout()->addWidget(vignette);
             }
-            delete fichier;
         }
-        progression->setValue(i + 1);
+        progression.setValue(i + 1);
     }
-    delete progression;
 }
 
 QString JDialogImageServeur::imageSelectionnee() const

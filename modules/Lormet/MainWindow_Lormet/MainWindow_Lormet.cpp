@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -50,37 +49,17 @@ QIcon carre(const QColor& couleur)
 
 } // namespace
 
-MainWindow_Lormet::Occupation::Occupation(MainWindow_Lormet* fenetre)
-    : m_fenetre(fenetre)
-{
-    ++m_fenetre->m_occupe;
-}
-
-MainWindow_Lormet::Occupation::~Occupation()
-{
-    if (--m_fenetre->m_occupe > 0 || !m_fenetre->m_suppressionDemandee)
-        return;
-    // The deletion that waited is done from the event loop, once no wait of the window's
-    // is under way: a second deleteLater() posted from here was seen never to be delivered.
-    MainWindow_Lormet* fenetre = m_fenetre;
-    QTimer::singleShot(0, fenetre, [fenetre]() {
-        if (fenetre->m_occupe == 0)
-            delete fenetre;
-    });
-}
-
 MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     : MainWindowModule(parent)
     , ui(new Ui::MainWindow_Lormet)
-    , m_statusServeur(new JLabelStatut(QStringLiteral("Connection au serveur en cours ...")))
-    , m_message(new JLabelStatut(QStringLiteral("initialisation en cours ...")))
-    , m_progression(new QProgressBar)
+    , m_statusServeur(new JLabelStatut(QStringLiteral("Connection au serveur en cours ..."), this))
+    , m_message(new JLabelStatut(QStringLiteral("initialisation en cours ..."), this))
+    , m_progression(new QProgressBar(this))
     , m_smtp(nullptr)
     , m_modele(nullptr)
 {
     ui->setupUi(this);
     ui->emailDeLExpDiteurLineEdit->setText(JConfiguration::texte(JConfiguration::Cle::EntrepriseContact));
-    menuBar()->addAction(QStringLiteral("1.0.1.3"));
     ui->toolButtonCouleur->setIcon(carre(Qt::black));
 
     m_message->setObjectName(QStringLiteral("labelMessage"));
@@ -90,9 +69,7 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     m_message->setTextFormat(Qt::PlainText);
     m_statusServeur->setTextFormat(Qt::PlainText);
     preparerBarreProgression(m_progression);
-    statusBar()->addPermanentWidget(m_message, 1);
-    statusBar()->addPermanentWidget(m_statusServeur, 0);
-    statusBar()->addPermanentWidget(m_progression, 0);
+    installeStatut(QStringLiteral("1.0.1.3"), {m_message, m_statusServeur, m_progression});
 
     connect(ui->pushButtonPrevisu, &QPushButton::released, this, &MainWindow_Lormet::previsuEmail);
     connect(ui->pushButtonLormets, &QPushButton::released, this, &MainWindow_Lormet::Lormets);
@@ -149,33 +126,12 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
 
 MainWindow_Lormet::~MainWindow_Lormet()
 {
-    delete m_smtp;
-    delete m_modele;
     delete ui;
-    m_aUploader.clear();
-}
-
-int MainWindow_Lormet::executeSeule(MainWindow_Lormet* fenetre)
-{
-    // Deleted later, once any wait under way has returned; then the program ends.
-    connect(fenetre, &MainWindowModule::prog_close, fenetre, &QObject::deleteLater);
-    connect(fenetre, &QObject::destroyed, qApp, &QCoreApplication::quit);
-    fenetre->show();
-    return QApplication::exec();
-}
-
-bool MainWindow_Lormet::event(QEvent* event)
-{
-    if (event->type() == QEvent::DeferredDelete && m_occupe > 0) {
-        m_suppressionDemandee = true;
-        return true;
-    }
-    return MainWindowModule::event(event);
 }
 
 void MainWindow_Lormet::_initialise()
 {
-    Occupation occupation(this);
+    const GardeSuppression garde(this);
     using Cle = JConfiguration::Cle;
     const QString robot = JConfiguration::texte(Cle::SmtpExpediteur);
     Smtp::Parametres parametres;
@@ -187,7 +143,7 @@ void MainWindow_Lormet::_initialise()
     _message(QStringLiteral("Chargement des listes de contacts"));
     const QStringList listes = _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
 
-    m_modele = new JCsvItemModel(listes);
+    m_modele = new JCsvItemModel(listes, this);
     connect(m_modele, &JAbstractItemModel::onProgressionParse, this, &MainWindow_Lormet::_progressionParse);
     connect(m_modele, &JAbstractItemModel::onMessageErreur, this, &MainWindow_Lormet::_messageErreur);
     m_modele->initialise();
@@ -200,12 +156,11 @@ void MainWindow_Lormet::_initialise()
 
 QStringList MainWindow_Lormet::_listeServeur(const QString& url)
 {
-    H_ThreadTelechargeur* telechargeur = new H_ThreadTelechargeur;
-    QByteArray reponse = telechargeur->resultat(QUrl(url));
+    H_ThreadTelechargeur telechargeur;
+    QByteArray reponse = telechargeur.resultat(QUrl(url));
     // An error page is no list of names: a failure counts as an empty answer.
-    if (!telechargeur->telechargementReussi())
+    if (!telechargeur.telechargementReussi())
         reponse.clear();
-    delete telechargeur;
     return QString::fromUtf8(reponse.constData()).split(QLatin1Char(','));
 }
 
@@ -231,14 +186,7 @@ void MainWindow_Lormet::_statusServeurErreur(QString texte)
 
 void MainWindow_Lormet::_progressionParse(int valeur)
 {
-    if (valeur == 0) {
-        m_progression->setValue(0);
-        m_progression->show();
-        return;
-    }
-    m_progression->setValue(valeur);
-    if (valeur >= 100)
-        m_progression->hide();
+    avanceProgression(m_progression, valeur);
 }
 
 void MainWindow_Lormet::_message(QString texte)
@@ -344,7 +292,7 @@ void MainWindow_Lormet::_textUnderline()
 
 void MainWindow_Lormet::_textColor()
 {
-    Occupation occupation(this);
+    const GardeSuppression garde(this);
     const QColor couleur = JDialoguesStandard::choisirCouleur(ui->textEdit_texteHtml->textColor(), this);
     if (!couleur.isValid())
         return;
@@ -386,22 +334,21 @@ void MainWindow_Lormet::_insereImage(const QString& chemin)
 
 void MainWindow_Lormet::_insereImageServeur()
 {
-    Occupation occupation(this);
+    const GardeSuppression garde(this);
     const QStringList images =
         _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
-    JDialogImageServeur* dialogue = new JDialogImageServeur(images, dossierImagesServeur(), dossierImagesLocal(), this);
+    JDialogImageServeur dialogue(images, dossierImagesServeur(), dossierImagesLocal(), this);
     // Modal from the start: the window is not used while the images load.
-    dialogue->setModal(true);
-    dialogue->show();
-    dialogue->chargeImages();
-    if (dialogue->exec() == QDialog::Accepted && !dialogue->imageSelectionnee().isEmpty())
-        _insereImage(dossierImagesLocal() + dialogue->imageSelectionnee());
-    delete dialogue;
+    dialogue.setModal(true);
+    dialogue.show();
+    dialogue.chargeImages();
+    if (dialogue.exec() == QDialog::Accepted && !dialogue.imageSelectionnee().isEmpty())
+        _insereImage(dossierImagesLocal() + dialogue.imageSelectionnee());
 }
 
 void MainWindow_Lormet::_insereImageDisque()
 {
-    Occupation occupation(this);
+    const GardeSuppression garde(this);
     const QString nom = JDialoguesStandard::choisirFichier(this, QStringLiteral("Sélectionnez une image"),
                                                            QStringLiteral("."),
                                                            tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
@@ -470,14 +417,13 @@ void MainWindow_Lormet::_alignmentChanged(Qt::Alignment alignement)
 
 void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
 {
-    Occupation occupation(this);
+    const GardeSuppression garde(this);
     qCDebug(lcLormet) << Q_FUNC_INFO << chemin;
-    H_Uploadeur* uploadeur = new H_Uploadeur(this);
-    connect(uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
-    connect(uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
-    uploadeur->uploaderSynchrone(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/post-image-email"),
-                                 chemin);
-    delete uploadeur;
+    H_Uploadeur uploadeur(this);
+    connect(&uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
+    connect(&uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
+    uploadeur.uploaderSynchrone(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/post-image-email"),
+                                chemin);
 }
 
 QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& email)
@@ -496,9 +442,7 @@ QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& emai
         modele = QStringLiteral(":/html/plume");
     else if (ui->radioButtonLaTindal->isChecked())
         modele = QStringLiteral(":/html/tindal");
-    JEmailJolvo* email_ = new JEmailJolvo(modele);
-    QString html = email_->genereEmail(ui->sujetLineEdit->text(), corps, nom, email);
-    delete email_;
+    QString html = JEmailJolvo(modele).genereEmail(ui->sujetLineEdit->text(), corps, nom, email);
 
     html = JEmailJolvo::imagesVersServeur(html, dossierImagesLocal(), dossierImagesServeur());
 
@@ -516,7 +460,7 @@ QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& emai
 
 bool MainWindow_Lormet::_arret() const
 {
-    return isHidden() || m_suppressionDemandee;
+    return isHidden() || suppressionDemandee();
 }
 
 void MainWindow_Lormet::Lormets()
@@ -525,7 +469,7 @@ void MainWindow_Lormet::Lormets()
     if (m_campagneEnCours)
         return;
     m_campagneEnCours = true;
-    Occupation occupation(this);
+    const GardeSuppression garde(this);
 
     m_smtp->expediteur = ui->emailDeLExpDiteurLineEdit->text();
     ui->treeViewCsv->setEnabled(false);
@@ -607,11 +551,10 @@ void MainWindow_Lormet::Lormets()
 
 void MainWindow_Lormet::previsuEmail()
 {
-    Occupation occupation(this);
-    JDialogWebView* dialogue = new JDialogWebView(QStringLiteral("Prévisualisation du email"), this);
+    const GardeSuppression garde(this);
+    JDialogWebView dialogue(QStringLiteral("Prévisualisation du email"), this);
     const QString html =
         _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::Cle::EntrepriseExemple));
-    dialogue->afficheHtml(html);
-    dialogue->exec();
-    delete dialogue;
+    dialogue.afficheHtml(html);
+    dialogue.exec();
 }

@@ -35,10 +35,6 @@ public:
     explicit MainWindow_Lormet(QWidget* parent = nullptr);
     ~MainWindow_Lormet() override;
 
-    // The stand-alone program: shows the window and runs the event loop until the
-    // window, closed, has been deleted.
-    static int executeSeule(MainWindow_Lormet* fenetre);
-
 private slots:
     void _initialise();
     void _statusServeur(QString texte);
@@ -75,23 +71,7 @@ public slots:
     void previsuEmail();
     void Lormets();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
-    // Held while the window waits in a nested event loop: a deletion asked meanwhile
-    // waits until the last one has returned.
-    class Occupation
-    {
-    public:
-        explicit Occupation(MainWindow_Lormet* fenetre);
-        ~Occupation();
-
-    private:
-        MainWindow_Lormet* m_fenetre;
-        Q_DISABLE_COPY(Occupation)
-    };
-
     // The complete page of the message for one recipient; uploads the pending images.
     QString _messageEmail(const QString& nom, const QString& email);
     // A comma-separated list of names from the server; empty text when it cannot be had.
@@ -109,8 +89,6 @@ private:
     JCsvItemModel* m_modele;
     QStringList m_aUploader;
 
-    int m_occupe = 0;
-    bool m_suppressionDemandee = false;
     bool m_campagneEnCours = false;
 };
 

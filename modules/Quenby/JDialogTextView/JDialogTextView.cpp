@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QScopedPointer>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtMath>
@@ -140,14 +139,14 @@ bool JDialogTextView::exportePdf(const QString& fichier)
 {
     QDir().mkpath(QFileInfo(fichier).absolutePath());
 
-    QScopedPointer<QProgressDialog> progression(new QProgressDialog(
-        QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0, 100, nullptr, Drapeaux));
-    progression->setWindowTitle(QStringLiteral("Ecriture du fichier Pdf en cours."));
-    progression->setWindowModality(Qt::ApplicationModal);
-    progression->setMinimumDuration(100);
-    progression->setCancelButton(nullptr);
-    progression->show();
-    progression->setRange(0, 1);
+    QProgressDialog progression(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0,
+                                100, nullptr, Drapeaux);
+    progression.setWindowTitle(QStringLiteral("Ecriture du fichier Pdf en cours."));
+    progression.setWindowModality(Qt::ApplicationModal);
+    progression.setMinimumDuration(100);
+    progression.setCancelButton(nullptr);
+    progression.show();
+    progression.setRange(0, 1);
     QCoreApplication::processEvents();
 
     QPrinter printer(QPrinter::HighResolution);
@@ -173,18 +172,18 @@ bool JDialogTextView::exportePdf(const QString& fichier)
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        progression->close();
+        progression.close();
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
 
     nombrePages = qCeil(qreal(contenu.height()) / page.height());
-    progression->setMaximum(nombrePages);
+    progression.setMaximum(nombrePages);
 
     int compteur = 0;
     while (courant.intersects(contenu)) {
-        progression->setValue(compteur);
+        progression.setValue(compteur);
         QCoreApplication::processEvents();
         if (compteur == 0 && !texteFenetre.isEmpty())
             _dessineFenetreEnveloppe(&painter, &printer);
@@ -201,11 +200,11 @@ bool JDialogTextView::exportePdf(const QString& fichier)
             printer.newPage();
     }
 
-    progression->setValue(compteur);
+    progression.setValue(compteur);
     QCoreApplication::processEvents();
     painter.restore();
     const bool ecrit = painter.end() && printer.printerState() != QPrinter::Error;
-    progression->close();
+    progression.close();
     return ecrit;
 }
 

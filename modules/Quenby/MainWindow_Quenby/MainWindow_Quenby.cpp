@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QScopedPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QUrl>
@@ -125,36 +126,12 @@ ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
 
 } // namespace
 
-class MainWindow_Quenby::GardeSuppression
-{
-public:
-    explicit GardeSuppression(MainWindow_Quenby* fenetre)
-        : m_fenetre(fenetre)
-    {
-        ++m_fenetre->etapesModales;
-    }
-    ~GardeSuppression()
-    {
-        if (--m_fenetre->etapesModales == 0 && m_fenetre->suppressionDifferee) {
-            m_fenetre->suppressionDifferee = false;
-            QCoreApplication::postEvent(m_fenetre, new QDeferredDeleteEvent());
-        }
-    }
-
-private:
-    MainWindow_Quenby* m_fenetre;
-};
-
 MainWindow_Quenby::MainWindow_Quenby(QWidget* parent)
     : JMainWindowBde(QStringLiteral("vuvadoz"), parent)
     , ui(new Ui::MainWindow_Quenby)
 {
-    // The date dialog's calendar icon lives in the framework's static library.
-    Q_INIT_RESOURCE(JDialogDate);
     ui->setupUi(this);
-    menuBar()->addAction(QStringLiteral("1.0.0.2"));
-    statusBar()->addPermanentWidget(labelMessage, 1);
-    statusBar()->addPermanentWidget(barreProgression, 0);
+    installeStatut(QStringLiteral("1.0.0.2"), {labelMessage, barreProgression});
     ui->horizontalLayout_CE->insertWidget(0, tableView);
 
     connect(ui->actionModifier_les_Taux_TVA, &QAction::triggered, this, &MainWindow_Quenby::changeTva);
@@ -174,16 +151,7 @@ MainWindow_Quenby::MainWindow_Quenby(QWidget* parent)
     proxyBillets = new JDateFilterProxyModel(this);
     proxyBillets->setSourceModel(modeleBillets);
 
-    QTableView* billets = ui->tableView_billets;
-    billets->setAlternatingRowColors(true);
-    billets->setSelectionMode(QAbstractItemView::SingleSelection);
-    billets->setSelectionBehavior(QAbstractItemView::SelectRows);
-    billets->setGridStyle(Qt::DotLine);
-    billets->setSortingEnabled(true);
-    billets->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    billets->setStyleSheet(QStringLiteral(
-        "QTableView{selection-color:#222;selection-background-color: qlineargradient(x1: 0, y1: 0, x2: 0.9, "
-        "y2: 0.9, stop: 0 #25B62B, stop: 1 white);}"));
+    preparerTable(ui->tableView_billets);
 
     connect(this, &JMainWindowBde::onInitialiseFinish, this, &MainWindow_Quenby::_initialise);
 
@@ -197,17 +165,6 @@ MainWindow_Quenby::~MainWindow_Quenby()
     delete ui;
 }
 
-bool MainWindow_Quenby::event(QEvent* e)
-{
-    // A close from the launcher's tray can come while a dialog of the window is open; the
-    // window then goes once that step is over.
-    if (e->type() == QEvent::DeferredDelete && etapesModales > 0) {
-        suppressionDifferee = true;
-        return true;
-    }
-    return JMainWindowBde::event(e);
-}
-
 void MainWindow_Quenby::_initialise()
 {
     for (int c = 0; c < modele->columnCount(); ++c)
@@ -219,6 +176,7 @@ void MainWindow_Quenby::_initialise()
     chargeBase(modeleBillets);
     ui->tableView_billets->setModel(proxyBillets);
     ui->tableView_billets->setColumnHidden(0, true);
+    ajusteColonnes(ui->tableView_billets);
     filtreCe();
 
     ui->menuOutils->setEnabled(true);
@@ -242,18 +200,17 @@ void MainWindow_Quenby::filtreCe()
 
 void MainWindow_Quenby::filtreDates()
 {
-    GardeSuppression garde(this);
-    JDialogDate* dialogue = new JDialogDate(proxyBillets->dateDebut, proxyBillets->dateFin, this);
-    dialogue->setDoubleDate(true);
-    if (dialogue->exec() == QDialog::Accepted) {
+    const GardeSuppression garde(this);
+    JDialogDate dialogue(proxyBillets->dateDebut, proxyBillets->dateFin, this);
+    dialogue.setDoubleDate(true);
+    if (dialogue.exec() == QDialog::Accepted) {
         proxyBillets->colonneDate = BilletVente;
-        proxyBillets->setFilterDate(dialogue->getDateDebut(), dialogue->getDateFin());
+        proxyBillets->setFilterDate(dialogue.getDateDebut(), dialogue.getDateFin());
         emit onMessage(QStringLiteral("Filtrage des CE par date de billets vendus: du ") +
-                       dateCourte(dialogue->getDateDebut()) + QStringLiteral(" au ") +
-                       dateCourte(dialogue->getDateFin()));
+                       dateCourte(dialogue.getDateDebut()) + QStringLiteral(" au ") +
+                       dateCourte(dialogue.getDateFin()));
         filtreCe();
     }
-    delete dialogue;
     ui->actionCr_er_les_factures->setEnabled(proxyBillets->rowCount() > 0);
 }
 
@@ -261,39 +218,36 @@ void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
 {
     if (!tableView->currentIndex().isValid())
         return;
-    GardeSuppression garde(this);
-    QMenu* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Creer une facture"), this, &MainWindow_Quenby::_fabriqueFactureSelectedCe);
-    menu->addAction(QStringLiteral("Creer une facture avec commission"), this,
-                    &MainWindow_Quenby::_fabriqueFactureCommissionSelectedCe);
-    menu->exec(tableView->viewport()->mapToGlobal(pos));
-    delete menu;
+    const GardeSuppression garde(this);
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Creer une facture"), this, &MainWindow_Quenby::_fabriqueFactureSelectedCe);
+    menu.addAction(QStringLiteral("Creer une facture avec commission"), this,
+                   &MainWindow_Quenby::_fabriqueFactureCommissionSelectedCe);
+    menu.exec(tableView->viewport()->mapToGlobal(pos));
 }
 
 void MainWindow_Quenby::changeTva()
 {
-    GardeSuppression garde(this);
+    const GardeSuppression garde(this);
     const double tvaNormale = JReglage::TvaNormale.lire();
     const double tvaReduite = JReglage::TvaReduite.lire();
-    JDialogChoixTva* dialogue = new JDialogChoixTva(tvaReduite, tvaNormale, this);
-    if (dialogue->exec() == QDialog::Accepted) {
+    JDialogChoixTva dialogue(tvaReduite, tvaNormale, this);
+    if (dialogue.exec() == QDialog::Accepted) {
         // Both rates are written together, changed or not.
-        JReglage::TvaNormale.ecrire(dialogue->tvaNormale());
-        JReglage::TvaReduite.ecrire(dialogue->tvaReduite());
+        JReglage::TvaNormale.ecrire(dialogue.tvaNormale());
+        JReglage::TvaReduite.ecrire(dialogue.tvaReduite());
     }
-    delete dialogue;
 }
 
 double MainWindow_Quenby::changeCommission()
 {
-    GardeSuppression garde(this);
+    const GardeSuppression garde(this);
     double valeur = JReglage::Commission.lire();
-    JDialogChoixCommission* dialogue = new JDialogChoixCommission(valeur, this);
-    if (dialogue->exec() == QDialog::Accepted) {
-        valeur = dialogue->commission();
+    JDialogChoixCommission dialogue(valeur, this);
+    if (dialogue.exec() == QDialog::Accepted) {
+        valeur = dialogue.commission();
         JReglage::Commission.ecrire(valeur);
     }
-    delete dialogue;
     return valeur;
 }
 
@@ -318,7 +272,7 @@ void MainWindow_Quenby::_noteConservee(const QString& numero)
 
 void MainWindow_Quenby::fabriqueFacture()
 {
-    GardeSuppression garde(this);
+    const GardeSuppression garde(this);
     const QDate aujourdhui = QDate::currentDate();
     QStringList existantes;
     for (int i = 0; i < proxy->rowCount(); ++i) {
@@ -339,7 +293,7 @@ void MainWindow_Quenby::fabriqueFacture()
             remplacementsAccordes.insert(cheminFacture(numero));
     }
     // A close asked meanwhile ends the series after the invoice under way.
-    for (int i = 0; i < proxy->rowCount() && !suppressionDifferee; ++i) {
+    for (int i = 0; i < proxy->rowCount() && !suppressionDemandee(); ++i) {
         const QString numero = numeroFacture(_celluleCe(i, CeCode), aujourdhui);
         if (choix == ChoixSerie::ConserverTout && existantes.contains(numero))
             _noteConservee(numero);
@@ -373,56 +327,54 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
     const QModelIndex ce = proxy->mapToSource(proxy->index(row, CeCle));
     if (!ce.isValid())
         return;
-    GardeSuppression garde(this);
+    const GardeSuppression garde(this);
     const QDate aujourdhui = QDate::currentDate();
     double tvaReduite = 0;
     double tvaNormale = 0;
     JDialogChoixTva::recupereTauxTva(tvaReduite, tvaNormale);
 
-    QScopedPointer<QProgressDialog> attente(
-        new QProgressDialog(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0, 100,
-                            nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
-    attente->setWindowTitle(QStringLiteral("Préparation de la facture en cours."));
-    attente->setWindowModality(Qt::ApplicationModal);
-    attente->setMinimumDuration(100);
-    attente->setCancelButton(nullptr);
-    attente->show();
-    attente->setMaximum(0);
-    // Repaints only: a click now could re-sort the tickets under the scan.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    QScopedPointer<JQuenby> facture(new JQuenby(tvaReduite, tvaNormale, this));
-    facture->commission = commission;
-
+    JQuenby facture(tvaReduite, tvaNormale, this);
+    facture.commission = commission;
     const auto cellule = [this, row](int colonne) { return _celluleCe(row, colonne); };
     const QString numero = numeroFacture(cellule(CeCode), aujourdhui);
-
-    QString client;
-    if (cellule(CeDestinataire) != QLatin1String("NULL"))
-        client = cellule(CeDestinataire).toUpper().trimmed() + QLatin1Char('\n');
-    client += adresseRue(cellule(CeRue)) + QLatin1Char('\n') + cellule(CeCodePostal) + QLatin1Char(' ') +
-              cellule(CeVille);
-
-    facture->setClient(client);
-    facture->setDate(JConfiguration::texte(JConfiguration::Cle::EntrepriseVille) +
-                     QStringLiteral(", le ") + dateLongue(aujourdhui));
-    facture->setTitre(QStringLiteral("Facture N°") + numero);
-    facture->setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")
-                            .arg(dateLongue(proxyBillets->dateDebut), dateLongue(proxyBillets->dateFin)));
-
-    const QString cle = cellule(CeCle);
-    for (int i = 0; i < proxyBillets->rowCount(); ++i) {
+    {
+        QProgressDialog attente(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0,
+                                100, nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        attente.setWindowTitle(QStringLiteral("Préparation de la facture en cours."));
+        attente.setWindowModality(Qt::ApplicationModal);
+        attente.setMinimumDuration(100);
+        attente.setCancelButton(nullptr);
+        attente.show();
+        attente.setMaximum(0);
+        // Repaints only: a click now could re-sort the tickets under the scan.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const auto billet = [this, i](int colonne) { return proxyBillets->index(i, colonne).data(); };
-        if (billet(BilletCe).toString() != cle)
-            continue;
-        facture->ajouteBillets(billet(BilletCommande).toString(), billet(BilletCaddie).toString(),
-                               billet(BilletPrix).toUInt(),
-                               QDateTime::fromSecsSinceEpoch(billet(BilletVente).toUInt()).date());
-    }
-    attente.reset();
 
-    if (facture->exec() != 1)
+        QString client;
+        if (cellule(CeDestinataire) != QLatin1String("NULL"))
+            client = cellule(CeDestinataire).toUpper().trimmed() + QLatin1Char('\n');
+        client += adresseRue(cellule(CeRue)) + QLatin1Char('\n') + cellule(CeCodePostal) + QLatin1Char(' ') +
+                  cellule(CeVille);
+
+        facture.setClient(client);
+        facture.setDate(JConfiguration::texte(JConfiguration::Cle::EntrepriseVille) +
+                        QStringLiteral(", le ") + dateLongue(aujourdhui));
+        facture.setTitre(QStringLiteral("Facture N°") + numero);
+        facture.setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")
+                               .arg(dateLongue(proxyBillets->dateDebut), dateLongue(proxyBillets->dateFin)));
+
+        const QString cle = cellule(CeCle);
+        for (int i = 0; i < proxyBillets->rowCount(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const auto billet = [this, i](int colonne) { return proxyBillets->index(i, colonne).data(); };
+            if (billet(BilletCe).toString() != cle)
+                continue;
+            facture.ajouteBillets(billet(BilletCommande).toString(), billet(BilletCaddie).toString(),
+                                  billet(BilletPrix).toUInt(),
+                                  QDateTime::fromSecsSinceEpoch(billet(BilletVente).toUInt()).date());
+        }
+    }
+
+    if (facture.exec() != 1)
         return;
     const QString chemin = cheminFacture(numero);
     // A file that the series was allowed to replace is replaced once: a second council with
@@ -431,7 +383,7 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
         _noteConservee(numero);
         return;
     }
-    if (facture->exportePdf(chemin))
+    if (facture.exportePdf(chemin))
         QDesktopServices::openUrl(QUrl::fromLocalFile(dossierFactures()));
     else
         emit onMessageErreur(QStringLiteral("Impossible d'écrire la facture ") + chemin);

@@ -44,13 +44,7 @@ public slots:
     void fabriqueFacture();
     void fabriqueFacture(const int& row, const double& commission = 0);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
-    // Holds a deferred deletion of the window while one of its modal steps runs.
-    class GardeSuppression;
-
     // The text of a column of the council shown at that row of the council table.
     QString _celluleCe(int row, int colonne) const;
     // Tells in the status which invoices kept their existing file, those of the series so far.
@@ -64,8 +58,6 @@ private:
     bool enSerie = false;
     QSet<QString> remplacementsAccordes;
     QStringList facturesConservees;
-    int etapesModales = 0;
-    bool suppressionDifferee = false;
 };
 
 #endif // MAINWINDOW_QUENBY_H

@@ -11,10 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -32,17 +30,12 @@ JFenetreBillets::JFenetreBillets(const Billetterie& billetterie, QWidget* parent
     : JMainWindowBde(QString::fromUtf8(billetterie.base), parent)
     , m_billetterie(billetterie)
 {
-    // The forms' date action shows the date dialog's icon, registered by the framework only
-    // once a date dialog is built: register it before the form is set up.
-    Q_INIT_RESOURCE(JDialogDate);
 }
 
 void JFenetreBillets::installe(const Formulaire& formulaire)
 {
     m_formulaire = formulaire;
-    menuBar()->addAction(QString::fromUtf8(m_billetterie.version));
-    statusBar()->addPermanentWidget(labelMessage, 1);
-    statusBar()->addPermanentWidget(barreProgression, 0);
+    installeStatut(QString::fromUtf8(m_billetterie.version), {labelMessage, barreProgression});
     connect(m_formulaire.rechercher, &QPushButton::released, this, &JFenetreBillets::rechercher);
     m_formulaire.disposition->addWidget(tableView);
     m_formulaire.barreOutils->addActions(m_formulaire.menuOutils->actions());
@@ -67,6 +60,7 @@ void JFenetreBillets::rechercher()
 
 void JFenetreBillets::filtreDates()
 {
+    const GardeSuppression garde(this);
     JDialogDate dialogue(proxy->dateDebut, proxy->dateFin, this);
     dialogue.setDoubleDate(true);
     if (dialogue.exec() != QDialog::Accepted)
@@ -90,6 +84,7 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     caddie.dateCreation = QDateTime::fromSecsSinceEpoch(_entier(ligne, b.colonneCreation)).date();
     caddie.prix = _entier(ligne, b.colonnePrix) / 100.0;
 
+    const GardeSuppression garde(this);
     // Declared after the order: its cards point into it, so the dialog goes first.
     JDialogBillet dialogue(caddie, this);
     dialogue.setEmailClient(_texte(ligne, b.colonneEmail));

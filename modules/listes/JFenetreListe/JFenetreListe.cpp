@@ -3,10 +3,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTableView>
 
 const JFenetreListe::Liste JFenetreListe::Clients = {"jolvoclients", "1.0.1.6", "nomClient"};
@@ -21,9 +19,7 @@ JFenetreListe::JFenetreListe(const Liste& liste, QWidget* parent)
 void JFenetreListe::installe(const Formulaire& formulaire)
 {
     m_formulaire = formulaire;
-    menuBar()->addAction(QString::fromUtf8(m_liste.version));
-    statusBar()->addPermanentWidget(labelMessage, 1);
-    statusBar()->addPermanentWidget(barreProgression, 0);
+    installeStatut(QString::fromUtf8(m_liste.version), {labelMessage, barreProgression});
     connect(m_formulaire.rechercher, &QPushButton::released, this, &JFenetreListe::rechercher);
     m_formulaire.disposition->addWidget(tableView);
 }

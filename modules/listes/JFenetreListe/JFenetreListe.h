@@ -3,8 +3,6 @@
 
 #include "JMainWindowBde.h"
 
-#include <QApplication>
-
 class QBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -32,15 +30,6 @@ public:
         QPushButton* rechercher;
         QBoxLayout* disposition; // the central widget's layout; the table goes below the form
     };
-
-    // A module's stand-alone program.
-    template <class Fenetre>
-    static int programmeSeul(int argc, char* argv[])
-    {
-        QApplication application(argc, argv);
-        Fenetre fenetre(nullptr);
-        return executeSeule(fenetre);
-    }
 
 public slots:
     void rechercher();

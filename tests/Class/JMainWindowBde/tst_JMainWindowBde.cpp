@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -28,8 +27,7 @@ public:
     explicit FenetreDemo(const QString& base)
         : JMainWindowBde(base, nullptr)
     {
-        statusBar()->addPermanentWidget(labelMessage, 1);
-        statusBar()->addPermanentWidget(barreProgression, 0);
+        installeStatut(QStringLiteral("1.0"), {labelMessage, barreProgression});
         setCentralWidget(tableView);
     }
 

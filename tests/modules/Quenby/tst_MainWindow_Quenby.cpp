@@ -288,6 +288,8 @@ void tst_MainWindow_Quenby::ouverture()
     QCOMPARE(etat()->text(), QStringLiteral("Lecture de la base terminée 4"));
     QCOMPARE(fenetre->windowTitle(), QStringLiteral("Gestion des factures Ce"));
     QCOMPARE(fenetre->menuBar()->actions().last()->text(), QStringLiteral("1.0.0.2"));
+    // The date dialog's icon, found and not only named.
+    QVERIFY(!action("actionS_lection_des_dates")->icon().availableSizes().isEmpty());
 
     QStringList visibles;
     for (int c = 0; c < tableCe()->model()->columnCount(); ++c) {

@@ -46,6 +46,8 @@ private slots:
     void detailsDeLaCommande_data();
     void detailsDeLaCommande();
     void rienHorsDesLignes();
+    void fermetureDuranteUnDialogue_data();
+    void fermetureDuranteUnDialogue();
     void programmeSeul_data();
     void programmeSeul();
 
@@ -253,7 +255,8 @@ void tst_ModulesBillets::ouvertureEtFermeture()
     auto* barre = premiere->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
     QCOMPARE(barre->windowTitle(), titreBarre);
     QCOMPARE(barre->actions(), QList<QAction*>{premiere->findChild<QAction*>(QStringLiteral("actionS_lection_des_dates"))});
-    QVERIFY(!barre->actions().first()->icon().isNull());
+    // The date dialog's icon, found and not only named.
+    QVERIFY(!barre->actions().first()->icon().availableSizes().isEmpty());
 
     // The close button: the launcher deletes the window and comes back.
     premiere->findChild<QLineEdit*>(QStringLiteral("nomDuBilletLineEdit"))->setText(QStringLiteral("reste ?"));
@@ -536,6 +539,41 @@ void tst_ModulesBillets::rienHorsDesLignes()
     }));
 }
 
+void tst_ModulesBillets::fermetureDuranteUnDialogue_data()
+{
+    QTest::addColumn<int>("acces");
+    QTest::addColumn<bool>("commande"); // the order dialog, else the date dialog
+    QTest::newRow("web, dates") << 28 << false;
+    QTest::newRow("web, commande") << 28 << true;
+    QTest::newRow("ce, dates") << 29 << false;
+    QTest::newRow("ce, commande") << 29 << true;
+}
+
+// The launcher's tray closes the module while one of its dialogs is open: the launcher deletes
+// the window later, which waits for the dialog to be closed.
+void tst_ModulesBillets::fermetureDuranteUnDialogue()
+{
+    QFETCH(int, acces);
+    QFETCH(bool, commande);
+    QPointer<QMainWindow> fenetre = ouvrir(acces);
+    QVERIFY(fenetre);
+    bool presentePendant = false;
+    TestSupport::surDialogueModal([&](QWidget* dialogue) {
+        fenetre->close();
+        QTimer::singleShot(50, dialogue, [&, dialogue]() {
+            presentePendant = !fenetre.isNull();
+            dialogue->close();
+        });
+    });
+    if (commande)
+        QMetaObject::invokeMethod(fenetre, "doubleClickedTable", Q_ARG(QModelIndex, table(fenetre)->model()->index(0, 0)));
+    else
+        fenetre->findChild<QAction*>(QStringLiteral("actionS_lection_des_dates"))->trigger();
+    QVERIFY(presentePendant);
+    QTRY_VERIFY(!fenetre);
+    QVERIFY(banc.lanceur().isVisible());
+}
+
 void tst_ModulesBillets::programmeSeul_data()
 {
     QTest::addColumn<bool>("web");
@@ -551,8 +589,8 @@ void tst_ModulesBillets::programmeSeul()
 {
     QFETCH(bool, web);
     QFETCH(bool, parLeMenu);
-    QScopedPointer<MainWindowModule> fenetre(web ? static_cast<MainWindowModule*>(new MainWindow_Dravik)
-                                                 : new MainWindow_Fesmol);
+    const QPointer<MainWindowModule> fenetre = web ? static_cast<MainWindowModule*>(new MainWindow_Dravik)
+                                                   : new MainWindow_Fesmol;
     QTimer::singleShot(0, fenetre.data(), [&]() {
         if (parLeMenu)
             fenetre->findChild<QAction*>(QStringLiteral("actionFermer"))->trigger();
@@ -564,7 +602,8 @@ void tst_ModulesBillets::programmeSeul()
     garde.setSingleShot(true);
     connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     garde.start(20000);
-    QCOMPARE(MainWindowModule::executeSeule(*fenetre), 0);
+    QCOMPARE(MainWindowModule::executeSeule(fenetre), 0);
+    QVERIFY(!fenetre);
 }
 
 QTEST_MAIN(tst_ModulesBillets)

@@ -1165,7 +1165,7 @@ void tst_MainWindow_Lormet::programmeSeul()
     garde20s.setSingleShot(true);
     connect(&garde20s, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     garde20s.start(30000);
-    QCOMPARE(MainWindow_Lormet::executeSeule(fenetre), 0);
+    QCOMPARE(MainWindowModule::executeSeule(fenetre), 0);
     QVERIFY(!garde);
 }
 
