@@ -86,8 +86,9 @@ void DialogTelechargement::_MessageErreur(const QString& message)
 void DialogTelechargement::_FinTelechargement(const QByteArray& donnees, const QString& url)
 {
     // The body of a failed reply is the server's error page, not an answer; the error
-    // text stays shown.
-    if (!m_erreur) {
+    // text stays shown. The downloader's own verdict is asked too: the network's error
+    // may be reported after the end.
+    if (!m_erreur && m_telechargeur->telechargementReussi()) {
         ui->labelTexte->setText(QStringLiteral("Fin de téléchargement du fichier ")
                                 + (m_urlAffichee.isEmpty() ? url : m_urlAffichee));
         m_buffer.append(donnees);
