@@ -1,5 +1,8 @@
 # Shared build helpers.
 
+# The source tree's root, also for a build of its own (tools/fuzz) that includes this file.
+get_filename_component(JOLVO_RACINE ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
 # Our own warnings; Qt's headers are system headers and stay quiet.
 function(jolvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -34,13 +37,13 @@ function(jolvo_add_subdirs_recursive dir)
   endforeach()
 endfunction()
 
-# Collects the sources (.cpp .h .ui .qrc) of the given folders into OUT,
-# and the folders themselves into OUT_DIRS (for include paths).
+# Collects the sources (.cpp .h .ui) of the given folders (relative ones from the tree's root)
+# into OUT, and the folders themselves into OUT_DIRS (for include paths).
 function(jolvo_collect_sources out out_dirs)
   set(_srcs)
   set(_dirs)
   foreach(_d IN LISTS ARGN)
-    get_filename_component(_abs ${_d} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    get_filename_component(_abs ${_d} ABSOLUTE BASE_DIR ${JOLVO_RACINE})
     file(GLOB _f CONFIGURE_DEPENDS ${_abs}/*.cpp ${_abs}/*.h ${_abs}/*.ui ${_abs}/*.qrc)
     list(APPEND _srcs ${_f})
     list(APPEND _dirs ${_abs})
@@ -49,10 +52,13 @@ function(jolvo_collect_sources out out_dirs)
   set(${out_dirs} ${_dirs} PARENT_SCOPE)
 endfunction()
 
-# A static, position-independent library made of whole class folders.
-#   jolvo_class_library(name FOLDERS dir... [LIBS lib...])
+# A static, position-independent library made of whole class folders, by default the calling one.
+#   jolvo_class_library(name [FOLDERS dir...] [LIBS lib...])
 function(jolvo_class_library name)
   cmake_parse_arguments(A "" "" "FOLDERS;LIBS" ${ARGN})
+  if(NOT A_FOLDERS)
+    set(A_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   jolvo_collect_sources(_srcs _dirs ${A_FOLDERS})
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${_dirs})
