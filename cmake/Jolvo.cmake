@@ -87,6 +87,31 @@ function(jolvo_class_library name)
   jolvo_warnings(${name})
 endfunction()
 
+# One module, from its folder: the shared library NAME, which exports only its window
+# MainWindow_NAME (in the folder WINDOW, by default the module's own), and the stand-alone
+# PROGRAM (main.cpp). BASE holds the window's base class, which users of the window need too;
+# LIBS stay inside. A NAME.rc beside it gives the library its version details on Windows.
+#   jolvo_module(NAME PROGRAM prog BASE lib [WINDOW dir] [RESOURCES owner/file.qrc...] [LIBS lib...])
+function(jolvo_module name)
+  cmake_parse_arguments(A "" "PROGRAM;BASE;WINDOW" "RESOURCES;LIBS" ${ARGN})
+  get_filename_component(_fenetre "${CMAKE_CURRENT_SOURCE_DIR}/${A_WINDOW}" ABSOLUTE)
+  add_library(${name} SHARED
+    ${_fenetre}/MainWindow_${name}.cpp ${_fenetre}/MainWindow_${name}.h ${_fenetre}/MainWindow_${name}.ui)
+  if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.rc)
+    target_sources(${name} PRIVATE ${name}.rc)
+  endif()
+  string(TOUPPER ${name} _nom)
+  target_compile_definitions(${name} PRIVATE ${_nom}_LIBRARY)
+  target_include_directories(${name} PUBLIC ${_fenetre})
+  target_link_libraries(${name} PUBLIC ${A_BASE} PRIVATE ${A_LIBS})
+  jolvo_resources(${name} ${A_RESOURCES})
+  jolvo_warnings(${name})
+
+  add_executable(${A_PROGRAM} main.cpp)
+  target_link_libraries(${A_PROGRAM} PRIVATE ${name})
+  jolvo_warnings(${A_PROGRAM})
+endfunction()
+
 # One QtTest executable registered with ctest.
 #   jolvo_add_test(tst_Name [SOURCES f.cpp...] [LIBS lib...])
 # Without SOURCES the test is tst_Name.cpp beside the calling CMakeLists.txt.
