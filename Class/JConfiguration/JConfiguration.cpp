@@ -2,40 +2,82 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QSettings>
+#include <QVector>
 
-const char* const JConfiguration::ServeurHote = "serveur/hote";
-const char* const JConfiguration::ServeurUtilisateur = "serveur/utilisateur";
-const char* const JConfiguration::ServeurMotDePasse = "serveur/motDePasse";
-const char* const JConfiguration::DonneesDossier = "donnees/dossier";
-const char* const JConfiguration::SmtpHote = "smtp/hote";
-const char* const JConfiguration::SmtpPort = "smtp/port";
-const char* const JConfiguration::SmtpDomaine = "smtp/domaine";
-const char* const JConfiguration::SmtpExpediteur = "smtp/expediteur";
-const char* const JConfiguration::SmtpCa = "smtp/ca";
-const char* const JConfiguration::EntrepriseContact = "entreprise/contact";
-const char* const JConfiguration::EntrepriseExemple = "entreprise/exemple";
-const char* const JConfiguration::EntrepriseRaisonSociale = "entreprise/raisonSociale";
-const char* const JConfiguration::EntrepriseAdresse = "entreprise/adresse";
-const char* const JConfiguration::EntrepriseCodePostal = "entreprise/codePostal";
-const char* const JConfiguration::EntrepriseVille = "entreprise/ville";
-const char* const JConfiguration::EntrepriseActivite = "entreprise/activite";
-const char* const JConfiguration::EntrepriseSite = "entreprise/site";
-const char* const JConfiguration::EntrepriseImmatriculation = "entreprise/immatriculation";
-const char* const JConfiguration::EntrepriseTelephone = "entreprise/telephone";
-const char* const JConfiguration::EntrepriseFax = "entreprise/fax";
-const char* const JConfiguration::ParcsStyles = "parcs/styles";
-const char* const JConfiguration::ParcsJolvoSite = "parcs/jolvo/site";
-const char* const JConfiguration::ParcsJolvoContact = "parcs/jolvo/contact";
-const char* const JConfiguration::ParcsPlumeSite = "parcs/plume/site";
-const char* const JConfiguration::ParcsPlumeContact = "parcs/plume/contact";
-const char* const JConfiguration::ParcsTindalSite = "parcs/tindal/site";
-const char* const JConfiguration::ParcsTindalContact = "parcs/tindal/contact";
-const char* const JConfiguration::PlateformePing = "plateforme/ping";
-const char* const JConfiguration::PlateformeDossierProgramme = "plateforme/dossierProgramme";
+#include <iterator>
 
 namespace {
+
+using Cle = JConfiguration::Cle;
+
+struct Definition
+{
+    Cle cle;
+    const char* nom;    // as written in the file
+    const char* defaut; // UTF-8
+};
+
+// Every key the system knows, in the enumeration's order, with its compiled-in default.
+constexpr Definition kDefinitions[] = {
+    // Administration server: host[:port], and the programs' HTTP account. The password
+    // is also the SMTP one; it is never traced.
+    {Cle::ServeurHote, "serveur/hote", "admin.jolvo.example"},
+    {Cle::ServeurUtilisateur, "serveur/utilisateur", "qt_robot"},
+    {Cle::ServeurMotDePasse, "serveur/motDePasse", "zorb_quillet_vex"},
+    // Holds the caches bde/, csv/, img/email/ and facture/; empty: the program's folder.
+    {Cle::DonneesDossier, "donnees/dossier", ""},
+    // SMTP relay. The domain goes into the greeting and the messages' Message-ID; the
+    // sender is also the login; the CA file adds PEM certificates trusted for the relay.
+    {Cle::SmtpHote, "smtp/hote", "smtp.jolvo.example"},
+    {Cle::SmtpPort, "smtp/port", "587"},
+    {Cle::SmtpDomaine, "smtp/domaine", "jolvo.example"},
+    {Cle::SmtpExpediteur, "smtp/expediteur", "robot@jolvo.example"},
+    {Cle::SmtpCa, "smtp/ca", ""},
+    // The company's contact address, and the recipient of the e-mail preview.
+    {Cle::EntrepriseContact, "entreprise/contact", "contact@jolvo.example"},
+    {Cle::EntrepriseExemple, "entreprise/exemple", "client@jolvo.example"},
+    // The issuer's identity printed on the invoices.
+    {Cle::EntrepriseRaisonSociale, "entreprise/raisonSociale", "Jolvo Loisirs SAS"},
+    {Cle::EntrepriseAdresse, "entreprise/adresse", "1 rue de l'Exemple"},
+    {Cle::EntrepriseCodePostal, "entreprise/codePostal", "00000"},
+    {Cle::EntrepriseVille, "entreprise/ville", "Exempleville"},
+    {Cle::EntrepriseActivite, "entreprise/activite", "Parcs de loisirs couverts pour enfants"},
+    {Cle::EntrepriseSite, "entreprise/site", "www.jolvo.example"},
+    {Cle::EntrepriseImmatriculation, "entreprise/immatriculation",
+     "SAS au capital de 10 000 € - RCS Exempleville 000 000 000"},
+    {Cle::EntrepriseTelephone, "entreprise/telephone", "00 00 00 00 00"},
+    {Cle::EntrepriseFax, "entreprise/fax", "00 00 00 00 01"},
+    // The parks' e-mail templates: the shared style server and each park's site (base
+    // URLs without a final "/") and contact address.
+    {Cle::ParcsStyles, "parcs/styles", "http://static.jolvo.example"},
+    {Cle::ParcJolvoSite, "parcs/jolvo/site", "http://www.jolvo-parc.example"},
+    {Cle::ParcJolvoContact, "parcs/jolvo/contact", "contact@jolvo-parc.example"},
+    {Cle::ParcPlumeSite, "parcs/plume/site", "http://www.plume-aventures.example"},
+    {Cle::ParcPlumeContact, "parcs/plume/contact", "contact@plume-aventures.example"},
+    {Cle::ParcTindalSite, "parcs/tindal/site", "http://www.latindal.example"},
+    {Cle::ParcTindalContact, "parcs/tindal/contact", "contact@latindal.example"},
+    // The program run once to check that the server answers, and the folder of the
+    // update program (empty: the program's folder).
+    {Cle::PlateformePing, "plateforme/ping", "ping"},
+    {Cle::PlateformeDossierProgramme, "plateforme/dossierProgramme", ""},
+};
+
+constexpr bool dansLOrdre()
+{
+    for (int i = 0; i < int(std::size(kDefinitions)); ++i) {
+        if (int(kDefinitions[i].cle) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(std::size(kDefinitions) == JConfiguration::NombreDeCles, "one definition per key");
+static_assert(dansLOrdre(), "the definitions follow the enumeration's order");
+
+const Definition& definition(Cle cle)
+{
+    return kDefinitions[int(cle)];
+}
 
 QString dossierProgramme()
 {
@@ -44,55 +86,10 @@ QString dossierProgramme()
     return QDir::currentPath();
 }
 
-// Every key the system knows, with its compiled-in default.
-// An empty default for donnees/dossier means "the program's folder".
-struct Defaut
-{
-    const char* cle;
-    QVariant valeur;
-};
-
-const QList<Defaut>& defauts()
-{
-    static const QList<Defaut> table = {
-        {JConfiguration::ServeurHote, QStringLiteral("admin.jolvo.example")},
-        {JConfiguration::ServeurUtilisateur, QStringLiteral("qt_robot")},
-        {JConfiguration::ServeurMotDePasse, QStringLiteral("zorb_quillet_vex")},
-        {JConfiguration::DonneesDossier, QString()},
-        {JConfiguration::SmtpHote, QStringLiteral("smtp.jolvo.example")},
-        {JConfiguration::SmtpPort, 587},
-        {JConfiguration::SmtpDomaine, QStringLiteral("jolvo.example")},
-        {JConfiguration::SmtpExpediteur, QStringLiteral("robot@jolvo.example")},
-        {JConfiguration::SmtpCa, QString()},
-        {JConfiguration::EntrepriseContact, QStringLiteral("contact@jolvo.example")},
-        {JConfiguration::EntrepriseExemple, QStringLiteral("client@jolvo.example")},
-        {JConfiguration::EntrepriseRaisonSociale, QStringLiteral("Jolvo Loisirs SAS")},
-        {JConfiguration::EntrepriseAdresse, QStringLiteral("1 rue de l'Exemple")},
-        {JConfiguration::EntrepriseCodePostal, QStringLiteral("00000")},
-        {JConfiguration::EntrepriseVille, QStringLiteral("Exempleville")},
-        {JConfiguration::EntrepriseActivite, QStringLiteral("Parcs de loisirs couverts pour enfants")},
-        {JConfiguration::EntrepriseSite, QStringLiteral("www.jolvo.example")},
-        {JConfiguration::EntrepriseImmatriculation,
-         QStringLiteral("SAS au capital de 10 000 € - RCS Exempleville 000 000 000")},
-        {JConfiguration::EntrepriseTelephone, QStringLiteral("00 00 00 00 00")},
-        {JConfiguration::EntrepriseFax, QStringLiteral("00 00 00 00 01")},
-        {JConfiguration::ParcsStyles, QStringLiteral("http://static.jolvo.example")},
-        {JConfiguration::ParcsJolvoSite, QStringLiteral("http://www.jolvo-parc.example")},
-        {JConfiguration::ParcsJolvoContact, QStringLiteral("contact@jolvo-parc.example")},
-        {JConfiguration::ParcsPlumeSite, QStringLiteral("http://www.plume-aventures.example")},
-        {JConfiguration::ParcsPlumeContact, QStringLiteral("contact@plume-aventures.example")},
-        {JConfiguration::ParcsTindalSite, QStringLiteral("http://www.latindal.example")},
-        {JConfiguration::ParcsTindalContact, QStringLiteral("contact@latindal.example")},
-        {JConfiguration::PlateformePing, QStringLiteral("ping")},
-        {JConfiguration::PlateformeDossierProgramme, QString()},
-    };
-    return table;
-}
-
 struct Etat
 {
     bool lu = false;
-    QHash<QString, QVariant> valeurs;
+    QVector<QVariant> valeurs;
 };
 
 Etat& etat()
@@ -105,19 +102,28 @@ void lire()
 {
     Etat& e = etat();
     e.valeurs.clear();
-    for (const Defaut& d : defauts())
-        e.valeurs.insert(QString::fromLatin1(d.cle), d.valeur);
+    e.valeurs.reserve(JConfiguration::NombreDeCles);
+    for (const Definition& d : kDefinitions)
+        e.valeurs << QString::fromUtf8(d.defaut);
     const QString chemin = JConfiguration::cheminFichier();
     if (QFile::exists(chemin)) {
         QSettings fichier(chemin, QSettings::IniFormat);
         fichier.setIniCodec("UTF-8");
-        for (const QString& cle : fichier.allKeys())
-            e.valeurs.insert(cle, fichier.value(cle));
+        for (const Definition& d : kDefinitions) {
+            const QString nom = QString::fromLatin1(d.nom);
+            if (fichier.contains(nom))
+                e.valeurs[int(d.cle)] = fichier.value(nom);
+        }
     }
     e.lu = true;
 }
 
 } // namespace
+
+QString JConfiguration::nom(Cle cle)
+{
+    return QString::fromLatin1(definition(cle).nom);
+}
 
 QString JConfiguration::cheminFichier()
 {
@@ -132,26 +138,31 @@ void JConfiguration::recharger()
     lire();
 }
 
-QVariant JConfiguration::valeur(const QString& cle)
+QVariant JConfiguration::valeur(Cle cle)
 {
     if (!etat().lu)
         lire();
-    return etat().valeurs.value(cle);
+    return etat().valeurs.value(int(cle));
 }
 
-QString JConfiguration::texte(const QString& cle)
+QString JConfiguration::texte(Cle cle)
 {
-    return valeur(cle).toString();
+    // An INI value written with an unquoted comma comes back from QSettings as a list,
+    // which would read as an empty text.
+    const QVariant v = valeur(cle);
+    if (v.type() == QVariant::StringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
 }
 
-int JConfiguration::entier(const QString& cle)
+int JConfiguration::entier(Cle cle)
 {
     return valeur(cle).toInt();
 }
 
 QString JConfiguration::hote()
 {
-    return texte(ServeurHote);
+    return texte(Cle::ServeurHote);
 }
 
 QString JConfiguration::urlServeur()
@@ -161,17 +172,17 @@ QString JConfiguration::urlServeur()
 
 QString JConfiguration::utilisateur()
 {
-    return texte(ServeurUtilisateur);
+    return texte(Cle::ServeurUtilisateur);
 }
 
 QString JConfiguration::motDePasse()
 {
-    return texte(ServeurMotDePasse);
+    return texte(Cle::ServeurMotDePasse);
 }
 
 QString JConfiguration::dossierDonnees()
 {
-    QString dossier = texte(DonneesDossier);
+    QString dossier = texte(Cle::DonneesDossier);
     if (dossier.isEmpty())
         dossier = dossierProgramme();
     while (dossier.size() > 1 && dossier.endsWith(QLatin1Char('/')))

@@ -4,13 +4,15 @@
 #include "JLabelStatut.h"
 #include "JXmlItemModel.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcFenetreBase, "jolvo.fenetre")
 
 JMainWindowBde::JMainWindowBde(const QString& nomBase, QWidget* parent)
     : MainWindowModule(parent)
@@ -129,7 +131,7 @@ void JMainWindowBde::_message(const QString& texte)
 
 void JMainWindowBde::_messageErreur(const QString& texte)
 {
-    qDebug() << "Class/JMainWindowBde/JMainWindowBde" << Q_FUNC_INFO << texte;
+    qCDebug(lcFenetreBase) << Q_FUNC_INFO << texte;
     labelMessage->setStyleSheet(QStringLiteral("color:red;font-weight:bold;"));
     labelMessage->setText(texte);
 }

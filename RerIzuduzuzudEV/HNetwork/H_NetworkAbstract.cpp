@@ -1,8 +1,14 @@
 #include "H_NetworkAbstract.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QProgressDialog>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReseau, "jolvo.reseau")
+
+} // namespace
 
 H_NetworkAbstract::H_NetworkAbstract(QObject* parent)
     : QObject(parent)
@@ -56,7 +62,7 @@ QString H_NetworkAbstract::texteErreur(QNetworkReply::NetworkError code)
 
 void H_NetworkAbstract::messageErreur(QNetworkReply::NetworkError code)
 {
-    qDebug().noquote() << QStringLiteral("H_NetworkAbstract::messageErreur ") + QString::number(int(code));
+    qCDebug(lcReseau) << Q_FUNC_INFO << int(code);
     _signaleErreur(code, texteErreur(code));
 }
 

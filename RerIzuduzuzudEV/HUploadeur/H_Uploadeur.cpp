@@ -1,6 +1,6 @@
 #include "H_Uploadeur.h"
 
-#include "Smtp.h"
+#include "HMime.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -30,7 +30,7 @@ void H_Uploadeur::uploader(const QUrl& url, const QString& chemin)
         emit onMessageErreur(QStringLiteral("Impossible de lire le fichier : ") + chemin);
         return;
     }
-    const QByteArray boundary = Smtp::genereBoundary(27).toLatin1();
+    const QByteArray boundary = HMime::genereBoundary(27).toLatin1();
     QByteArray corps;
     corps += "--" + boundary;
     corps += "\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"" + chemin.toUtf8() + "\";\r\n";

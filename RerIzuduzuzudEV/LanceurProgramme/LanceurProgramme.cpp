@@ -1,9 +1,11 @@
 #include "LanceurProgramme.h"
 
-#include <QDebug>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLanceur, "jolvo.lanceurprogramme")
 
 // Where text files open: the system's editor on Windows, the desktop's opener elsewhere.
 QString editeurTexte()
@@ -82,10 +84,9 @@ bool LanceurProgramme::LanceExe(const QStringList& arguments)
 
     QStringList commande = ligneCommande();
     const QString programme = commande.takeFirst();
-    static const char* const source = "RerIzuduzuzudEV/LanceurProgramme";
-    static const char* const fonction = "bool LanceurProgramme::LanceExe(const QStringList&)";
-    qDebug() << source << fonction << programme << commande;
-    qDebug() << source << fonction << _argumentsTraces(arguments);
+    // The arguments may hold the password: only their masked copy is traced.
+    qCDebug(lcLanceur) << Q_FUNC_INFO << programme << commande;
+    qCDebug(lcLanceur) << Q_FUNC_INFO << _argumentsTraces(arguments);
 
     if (!m_bloquant) {
         // A program that cannot be started must not pass for started: the caller
@@ -100,7 +101,7 @@ bool LanceurProgramme::LanceExe(const QStringList& arguments)
         emit prog_etatChanged();
         emit prog_demarre();
         setProgMessage(QStringLiteral("lance exe BLOQUANT: ") + m_progExe);
-        qDebug() << source << fonction << "lance exe BLOQUANT: " << m_progExe;
+        qCDebug(lcLanceur) << Q_FUNC_INFO << "lance exe BLOQUANT: " << m_progExe;
     }
     return true;
 }

@@ -1,10 +1,10 @@
 #include "Smtp.h"
 
-#include "JConfiguration.h"
+#include "HMime.h"
 
-#include <QDebug>
 #include <QEventLoop>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSslCertificate>
@@ -12,11 +12,9 @@
 #include <QSslSocket>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace {
 
-const char kAlphabet[] = "AZERTYUIOPQSDFGHJKLMWXCVBNazertyuiopqsdfghjklmwxcvbn0123456789";
+Q_LOGGING_CATEGORY(lcSmtp, "jolvo.smtp")
 
 // A send reconnects at most this many times.
 const int kEssais = 3;
@@ -73,24 +71,16 @@ Smtp::~Smtp()
 }
 
 void Smtp::initialise(const QString& hote, quint16 port, const QString& expediteurAdresse,
-                      const QString& utilisateur, const QString& motDePasse)
+                      const QString& utilisateur, const QString& motDePasse,
+                      const Parametres& parametres)
 {
     m_hote = hote;
     m_port = port;
     expediteur = expediteurAdresse;
     m_utilisateur = utilisateur;
     m_motDePasse = motDePasse;
+    m_parametres = parametres;
     _connexion();
-}
-
-QString Smtp::genereBoundary(int longueur)
-{
-    QString boundary(QStringLiteral("_"));
-    for (int i = 0; i < longueur; ++i) {
-        const int index = qMin(61, static_cast<int>(62.0 * std::rand() / RAND_MAX));
-        boundary += QLatin1Char(kAlphabet[index]);
-    }
-    return boundary + QLatin1Char('_');
 }
 
 QString Smtp::formateDate(const QDateTime& date)
@@ -171,7 +161,7 @@ void Smtp::Lormet(const QString& adresse, const QString& sujet, const QString& c
 void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString& sujet,
                       const QString& html)
 {
-    const QByteArray boundary = genereBoundary(15).toLatin1();
+    const QByteArray boundary = HMime::genereBoundary(15).toLatin1();
     QByteArray message;
     message += "Subject: " + encodeEntete(sujet, 9) + "\r\n";
     message += "From: <" + expediteur.toUtf8() + ">\r\n";
@@ -186,7 +176,7 @@ void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString&
     message += "MIME-Version: 1.0\r\n";
     message += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
     message += "Date: " + formateDate(QDateTime::currentDateTime()).toLatin1() + "\r\n";
-    message += "Message-ID: " + genereMessageId(JConfiguration::texte(JConfiguration::SmtpDomaine)) + "\r\n";
+    message += "Message-ID: " + genereMessageId(m_parametres.domaine) + "\r\n";
     message += "\r\n";
     message += "--" + boundary + "\r\n";
     message += "Content-Type: text/html; charset=\"UTF-8\"\r\n";
@@ -202,7 +192,7 @@ void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString&
 void Smtp::stateChanged(QAbstractSocket::SocketState etatSocket)
 {
     m_etatSocket = etatSocket;
-    qDebug() << __FILE__ << Q_FUNC_INFO << "stateChanged" << etatSocket;
+    qCDebug(lcSmtp) << Q_FUNC_INFO << "stateChanged" << etatSocket;
     if (etatSocket == QAbstractSocket::UnconnectedState)
         _perdu();
 }
@@ -237,8 +227,8 @@ void Smtp::readyRead()
             return;
         const QByteArray reponse = m_tampon.left(fin);
         m_tampon.remove(0, fin);
-        qDebug().noquote() << __FILE__ << Q_FUNC_INFO
-                           << _masque(texteReponse(reponse)).remove(QLatin1Char('\r')).trimmed();
+        qCDebug(lcSmtp).noquote() << Q_FUNC_INFO
+                                  << _masque(texteReponse(reponse)).remove(QLatin1Char('\r')).trimmed();
         _traite(reponse);
         // Nothing read before the TLS handshake may count as an encrypted reply.
         if (m_phase == Chiffrement || m_phase == Deconnecte) {
@@ -259,7 +249,7 @@ void Smtp::_traite(const QByteArray& reponse)
         return;
     case Accueil:
         if (code == "220") {
-            _commande("EHLO " + m_domaine.toUtf8(), Ehlo);
+            _commande("EHLO " + m_parametres.domaine.toUtf8(), Ehlo);
         } else {
             _abandonne(false, texte);
         }
@@ -272,7 +262,7 @@ void Smtp::_traite(const QByteArray& reponse)
                 _authentifie();
             }
         } else if (code == "500" || code == "502") {
-            _commande("HELO " + m_domaine.toUtf8(), Helo);
+            _commande("HELO " + m_parametres.domaine.toUtf8(), Helo);
         } else {
             _abandonne(false, texte);
         }
@@ -289,7 +279,7 @@ void Smtp::_traite(const QByteArray& reponse)
             _passe(Chiffrement);
             QSslConfiguration configuration = m_socket->sslConfiguration();
             QList<QSslCertificate> autorites = QSslConfiguration::systemCaCertificates();
-            const QString fichierCa = JConfiguration::texte(JConfiguration::SmtpCa);
+            const QString& fichierCa = m_parametres.fichierCa;
             if (!fichierCa.isEmpty()) {
                 const QList<QSslCertificate> propres = QSslCertificate::fromPath(fichierCa);
                 if (propres.isEmpty())
@@ -401,8 +391,8 @@ QString Smtp::_masque(const QString& texte) const
 void Smtp::_commande(const QByteArray& ligne, Phase suivante)
 {
     const bool secret = ligne.startsWith("AUTH PLAIN ");
-    qDebug().noquote() << __FILE__ << Q_FUNC_INFO
-                       << (secret ? QStringLiteral("AUTH PLAIN ****") : QString::fromUtf8(ligne));
+    qCDebug(lcSmtp).noquote() << Q_FUNC_INFO
+                              << (secret ? QStringLiteral("AUTH PLAIN ****") : QString::fromUtf8(ligne));
     m_socket->write(ligne + "\r\n");
     m_socket->flush();
     _passe(suivante);
@@ -429,7 +419,6 @@ void Smtp::_passe(Phase phase)
 
 void Smtp::_connexion()
 {
-    m_domaine = JConfiguration::texte(JConfiguration::SmtpDomaine);
     m_etatSocket = 0;
     m_derniereErreur = -1;
     m_chiffre = false;
@@ -491,7 +480,7 @@ void Smtp::_finTransaction(Issue issue)
 void Smtp::_chiffre()
 {
     m_chiffre = true;
-    _commande("EHLO " + m_domaine.toUtf8(), Ehlo);
+    _commande("EHLO " + m_parametres.domaine.toUtf8(), Ehlo);
 }
 
 void Smtp::_erreursSsl(const QList<QSslError>& erreurs)

@@ -33,13 +33,23 @@ public:
         NonEnvoye // the relay failed (unreachable, silent, login or sender refused...)
     };
 
+    // The client's settings beyond the relay and the login.
+    struct Parametres
+    {
+        // Sent in EHLO / HELO, and the domain of the messages' Message-ID.
+        QString domaine;
+        // Extra PEM certificates trusted for the relay; empty: the system's only.
+        QString fichierCa;
+    };
+
     explicit Smtp(QObject* parent = nullptr);
     ~Smtp() override;
 
-    // Stores the relay and the login, then opens the connection; the greeting and
-    // the login go on from the event loop.
+    // Stores the relay, the login and the settings, then opens the connection; the
+    // greeting and the login go on from the event loop.
     void initialise(const QString& hote, quint16 port, const QString& expediteur,
-                    const QString& utilisateur, const QString& motDePasse);
+                    const QString& utilisateur, const QString& motDePasse,
+                    const Parametres& parametres);
 
     // Sender of the messages (MAIL FROM and From:); the login keeps its own user name.
     QString expediteur;
@@ -54,9 +64,6 @@ public:
     // A plain addr-spec: one "@" between a local part and a domain, without blanks,
     // controls, quotes, angle brackets, commas or other address punctuation.
     static bool adresseValide(const QString& adresse);
-
-    // "_" + longueur characters drawn with rand() + "_".
-    static QString genereBoundary(int longueur);
 
     // "Tue, 1 Jul 2025 14:03:05 +0200": English names, the date's own UTC offset.
     static QString formateDate(const QDateTime& date);
@@ -133,7 +140,7 @@ private:
     quint16 m_port = 0;
     QString m_utilisateur;
     QString m_motDePasse;
-    QString m_domaine;
+    Parametres m_parametres;
     bool m_chiffre = false;
     bool m_ouvertureDefinitivementRatee = false;
     bool m_envoiEnCours = false;

@@ -13,6 +13,7 @@
 // and, last, "ratio time T memory M" (window / floor at the large size).
 
 #include "FakeHttpServer.h"
+#include "JConfiguration.h"
 #include "JMainWindowBde.h"
 #include "JXmlItemModel.h"
 
@@ -327,8 +328,8 @@ int comparer(int argc, char** argv)
     const QString ini = dossier.filePath(QStringLiteral("jolvo.ini"));
     {
         QSettings s(ini, QSettings::IniFormat);
-        s.setValue(QStringLiteral("donnees/dossier"), dossier.path());
-        s.setValue(QStringLiteral("serveur/hote"), QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::portFerme()));
+        s.setValue(JConfiguration::nom(JConfiguration::Cle::DonneesDossier), dossier.path());
+        s.setValue(JConfiguration::nom(JConfiguration::Cle::ServeurHote), QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::portFerme()));
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("JOLVO_CONFIG"), ini);

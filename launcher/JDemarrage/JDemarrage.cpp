@@ -4,12 +4,12 @@
 #include "DialogUtilisateur.h"
 #include "JAccesLogiciels.h"
 #include "JConfiguration.h"
+#include "JDialoguesStandard.h"
 #include "JPlateforme.h"
 #include "JolvoLog.h"
 #include "LanceurProgramme.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QUrl>
 
 #include <memory>
@@ -21,15 +21,25 @@ namespace {
 const int tentativesConnexion = 4;
 const QString refus = QStringLiteral("NULL");
 
+// A box of the start-up: no parent, one button.
+void avertir(QMessageBox::Icon icone, const QString& titre, const QString& texte, QMessageBox::StandardButton bouton)
+{
+    JDialoguesStandard::Message boite;
+    boite.icone = icone;
+    boite.titre = titre;
+    boite.texte = texte;
+    boite.boutons = {bouton};
+    JDialoguesStandard::montrerMessage(boite);
+}
+
 // Versions differ: the update program takes over, or the user learns why it cannot.
 int routeMiseAJour()
 {
     if (!JPlateforme::hoteJoignable(JConfiguration::hote())) {
-        QMessageBox boite(QMessageBox::Warning, QStringLiteral("Aucune connection internet"),
-                          QStringLiteral("Vous ne disposez pas de connection internet, Le logiciel ne peut "
-                                         "recevoir vos autorisations, il va se fermer."),
-                          QMessageBox::Close);
-        boite.exec();
+        avertir(QMessageBox::Warning, QStringLiteral("Aucune connection internet"),
+                QStringLiteral("Vous ne disposez pas de connection internet, Le logiciel ne peut "
+                               "recevoir vos autorisations, il va se fermer."),
+                QMessageBox::Close);
         return 1;
     }
 
@@ -44,12 +54,11 @@ int routeMiseAJour()
         JPlateforme::nomExecutable(),
     };
     if (!miseAJour.LanceExe(arguments)) {
-        QMessageBox boite(QMessageBox::Critical, QStringLiteral("Logiciel de mise à jour introuvable"),
-                          QStringLiteral("Votre logiciel n'est pas à jour et le programme de mise à jour est "
-                                         "introuvable.\nRéinstallez le logiciel ou contactez Hobrel.")
-                              + miseAJour.progMessage(),
-                          QMessageBox::Ok);
-        boite.exec();
+        avertir(QMessageBox::Critical, QStringLiteral("Logiciel de mise à jour introuvable"),
+                QStringLiteral("Votre logiciel n'est pas à jour et le programme de mise à jour est "
+                               "introuvable.\nRéinstallez le logiciel ou contactez Hobrel.")
+                    + miseAJour.progMessage(),
+                QMessageBox::Ok);
     }
     return 1;
 }
@@ -96,10 +105,8 @@ int executer()
     bool connecte = false;
     for (int restantes = tentativesConnexion; restantes > 0 && !connecte; --restantes) {
         if (utilisateur->exec() != QDialog::Accepted) {
-            QMessageBox boite(QMessageBox::Warning, QStringLiteral("Utilisateur inconnu"),
-                              QStringLiteral("Vous devez vous identifier pour utiliser ce logiciel."),
-                              QMessageBox::Ok);
-            boite.exec();
+            avertir(QMessageBox::Warning, QStringLiteral("Utilisateur inconnu"),
+                    QStringLiteral("Vous devez vous identifier pour utiliser ce logiciel."), QMessageBox::Ok);
             return 1;
         }
         const QString motDePasse = utilisateur->motDePasse();

@@ -21,7 +21,7 @@ QString hoteSeul(const QString& hote)
 
 QString programmePing()
 {
-    const QString programme = JConfiguration::texte(JConfiguration::PlateformePing);
+    const QString programme = JConfiguration::texte(JConfiguration::Cle::PlateformePing);
     return programme.isEmpty() ? QStringLiteral("ping") : programme;
 }
 
@@ -51,7 +51,7 @@ bool hoteJoignable(const QString& hote)
 
 QString dossierProgramme()
 {
-    const QString dossier = JConfiguration::texte(JConfiguration::PlateformeDossierProgramme);
+    const QString dossier = JConfiguration::texte(JConfiguration::Cle::PlateformeDossierProgramme);
     return dossier.isEmpty() ? QCoreApplication::applicationDirPath() : dossier;
 }
 

@@ -1,4 +1,5 @@
 #include "JDemarrage.h"
+#include "JDialoguesStandard.h"
 #include "JLanceurLog.h"
 #include "JMenuItem.h"
 #include "JolvoLog.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,8 +36,9 @@ void capturer(QtMsgType, const QMessageLogContext&, const QString& message)
 }
 
 // Plays the user during the start-up: types the credentials at the first log-in dialog,
-// accepts it (or rejects it at a given appearance), notes and closes every message box,
-// and hands the main window to a function (by default it notes the buttons and closes it).
+// accepts it (or rejects it at a given appearance), answers the message box (the start-up
+// shows one at most) with Escape, and hands the main window to a function (by default it
+// notes the buttons and closes it).
 class Pilote : public QObject
 {
 public:
@@ -47,7 +48,6 @@ public:
     std::function<void(JolvoLog*)> surFenetre;
 
     int apparitions = 0;
-    QStringList boites;             // title | text | icon | buttons
     QStringList textesTelechargement; // the download dialog's text at each log-in dialog
     QStringList boutons;
     QString titreFenetre;
@@ -55,9 +55,27 @@ public:
 
     Pilote()
     {
+        JDialoguesStandard::reinitialiser();
+        JDialoguesStandard::repondreMessage(JDialoguesStandard::Reponse::echap());
         m_chrono.start();
         connect(&m_minuterie, &QTimer::timeout, this, [this]() { _tic(); });
         m_minuterie.start(10);
+    }
+    ~Pilote() override { JDialoguesStandard::reinitialiser(); }
+
+    // The message boxes shown, as "title|text|icon|buttons|parent".
+    static QStringList boites()
+    {
+        QStringList l;
+        for (const JDialoguesStandard::Demande& d : JDialoguesStandard::demandes()) {
+            int standard = 0;
+            for (const JDialoguesStandard::Bouton& b : d.message.boutons)
+                standard |= b.standard;
+            l << QStringList({d.message.titre, d.message.texte, QString::number(d.message.icone),
+                              QString::number(standard), d.parent ? QStringLiteral("parent") : QString()})
+                     .join(QLatin1Char('|'));
+        }
+        return l;
     }
 
 private:
@@ -75,8 +93,6 @@ private:
                 continue;
             if (auto* d = qobject_cast<DialogUtilisateur*>(w))
                 _identification(d);
-            else if (auto* b = qobject_cast<QMessageBox*>(w))
-                _boite(b);
             else if (auto* f = qobject_cast<JolvoLog*>(w); f && !fenetreVue)
                 _fenetre(f);
         }
@@ -99,13 +115,6 @@ private:
             d->accept();
     }
 
-    void _boite(QMessageBox* b)
-    {
-        boites << QStringList({b->windowTitle(), b->text(), QString::number(b->icon()),
-                               QString::number(b->standardButtons())}).join(QLatin1Char('|'));
-        b->buttons().first()->click();
-    }
-
     void _fenetre(JolvoLog* f)
     {
         fenetreVue = true;
@@ -123,9 +132,11 @@ private:
     QElapsedTimer m_chrono;
 };
 
+// A box with no parent and one button.
 QString boite(const QString& titre, const QString& texte, QMessageBox::Icon icone, QMessageBox::StandardButton bouton)
 {
-    return QStringList({titre, texte, QString::number(icone), QString::number(bouton)}).join(QLatin1Char('|'));
+    return QStringList({titre, texte, QString::number(icone), QString::number(bouton), QString()})
+        .join(QLatin1Char('|'));
 }
 
 const QString sansInternet = boite(
@@ -171,7 +182,7 @@ void tst_JDemarrage::init()
     m_serveur.reset(new FakeHttpServer);
     QVERIFY(m_serveur->ecouter());
     m_env->definirHote(m_serveur->hote());
-    m_env->definir(QStringLiteral("plateforme/dossierProgramme"), m_env->chemin(QStringLiteral("programme")));
+    m_env->definir(JConfiguration::Cle::PlateformeDossierProgramme, m_env->chemin(QStringLiteral("programme")));
     QDir().mkpath(m_env->chemin(QStringLiteral("programme")));
     ping(0);
     versionServeur("1.0.1.6");
@@ -197,7 +208,7 @@ void tst_JDemarrage::versionServeur(const QByteArray& corps, int statut)
 
 void tst_JDemarrage::ping(int code)
 {
-    m_env->definir(QStringLiteral("plateforme/ping"),
+    m_env->definir(JConfiguration::Cle::PlateformePing,
                    TestSupport::ecrireScript(m_env->chemin(QStringLiteral("ping")),
                                 QStringLiteral("printf '%s\\n' \"$@\" > '%1'; exit %2")
                                     .arg(m_env->chemin(QStringLiteral("ping-arguments")))
@@ -240,7 +251,7 @@ void tst_JDemarrage::routeMiseAJour()
 
     Pilote pilote;
     QCOMPARE(JDemarrage::executer(), 1);
-    QCOMPARE(pilote.boites, QStringList({sansInternet}));
+    QCOMPARE(pilote.boites(), QStringList({sansInternet}));
     QCOMPARE(pilote.apparitions, 0);
     QCOMPARE(requetesDroits(), 0);
     // ping gets the host alone: no port.
@@ -266,7 +277,7 @@ void tst_JDemarrage::miseAJourImpossible()
 
     Pilote pilote;
     QCOMPARE(JDemarrage::executer(), 1);
-    QCOMPARE(pilote.boites,
+    QCOMPARE(pilote.boites(),
              QStringList({boite(QStringLiteral("Logiciel de mise à jour introuvable"),
                                 QStringLiteral("Votre logiciel n'est pas à jour et le programme de mise à jour est "
                                                "introuvable.\nRéinstallez le logiciel ou contactez Hobrel.")
@@ -288,8 +299,8 @@ void tst_JDemarrage::miseAJourLancee()
     QFETCH(QString, utilisateur);
     QFETCH(QString, motDePasse);
     if (!utilisateur.isEmpty()) {
-        m_env->definir(QStringLiteral("serveur/utilisateur"), utilisateur);
-        m_env->definir(QStringLiteral("serveur/motDePasse"), motDePasse);
+        m_env->definir(JConfiguration::Cle::ServeurUtilisateur, utilisateur);
+        m_env->definir(JConfiguration::Cle::ServeurMotDePasse, motDePasse);
     } else {
         utilisateur = QStringLiteral("qt_robot");
         motDePasse = QStringLiteral("zorb_quillet_vex");
@@ -305,7 +316,7 @@ void tst_JDemarrage::miseAJourLancee()
     qInstallMessageHandler(ancien);
 
     QCOMPARE(code, 1);
-    QVERIFY(pilote.boites.isEmpty());
+    QVERIFY(pilote.boites().isEmpty());
     QVERIFY(!pilote.fenetreVue);
     QCOMPARE(pilote.apparitions, 0);
     QTRY_VERIFY(QFile::exists(sortie));
@@ -321,7 +332,7 @@ void tst_JDemarrage::annulation()
     Pilote pilote;
     pilote.rejeterA = 1;
     QCOMPARE(JDemarrage::executer(), 1);
-    QCOMPARE(pilote.boites, QStringList({boite(QStringLiteral("Utilisateur inconnu"),
+    QCOMPARE(pilote.boites(), QStringList({boite(QStringLiteral("Utilisateur inconnu"),
                                                QStringLiteral("Vous devez vous identifier pour utiliser ce logiciel."),
                                                QMessageBox::Warning, QMessageBox::Ok)}));
     QCOMPARE(requetesDroits(), 0);
@@ -360,7 +371,7 @@ void tst_JDemarrage::connexion()
 
     Pilote pilote;
     QCOMPARE(JDemarrage::executer(), code);
-    QVERIFY(pilote.boites.isEmpty());
+    QVERIFY(pilote.boites().isEmpty());
     QCOMPARE(pilote.apparitions, essais);
     QCOMPARE(pilote.fenetreVue, code == 0);
     QCOMPARE(pilote.boutons, boutons);

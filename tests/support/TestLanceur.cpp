@@ -1,5 +1,6 @@
 #include "TestLanceur.h"
 
+#include "JAccesLogiciels.h"
 #include "JMenuItem.h"
 #include "JolvoLog.h"
 
@@ -53,6 +54,38 @@ void fermerToutes(const char* classe)
         if (fenetre)
             fermer(fenetre);
     }
+}
+
+Banc::Banc(const char* classe)
+    : m_classe(classe)
+{
+}
+
+Banc::~Banc() = default;
+
+bool Banc::demarrer(const QString& acces)
+{
+    // The module libraries read the configuration once: it is set before any window opens.
+    if (!m_serveur.ecouter())
+        return false;
+    m_env.definirHote(m_serveur.hote());
+    m_env.definir(JConfiguration::Cle::ServeurMotDePasse, QStringLiteral("mdp-des-tests"));
+    JAccesLogiciels droits;
+    if (!droits.setAcces(acces))
+        return false;
+    m_lanceur.reset(new JolvoLog(droits.listeMenu()));
+    m_lanceur->show();
+    return true;
+}
+
+void Banc::arreter()
+{
+    m_lanceur.reset();
+}
+
+QMainWindow* Banc::ouvrir(int acces, const QString& pret)
+{
+    return TestLanceur::ouvrir(*m_lanceur, acces, m_classe, pret);
 }
 
 } // namespace TestLanceur

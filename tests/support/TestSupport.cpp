@@ -1,7 +1,5 @@
 #include "TestSupport.h"
 
-#include "JConfiguration.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,7 +18,7 @@ Environnement::Environnement()
 {
     m_ancienneConfig = qgetenv("JOLVO_CONFIG");
     qputenv("JOLVO_CONFIG", chemin(QStringLiteral("jolvo.ini")).toUtf8());
-    definir(QStringLiteral("donnees/dossier"), dossier());
+    definir(JConfiguration::Cle::DonneesDossier, dossier());
 }
 
 Environnement::~Environnement()
@@ -32,12 +30,12 @@ Environnement::~Environnement()
     JConfiguration::recharger();
 }
 
-void Environnement::definir(const QString& cle, const QVariant& valeur)
+void Environnement::definir(JConfiguration::Cle cle, const QVariant& valeur)
 {
     {
         QSettings ini(chemin(QStringLiteral("jolvo.ini")), QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
-        ini.setValue(cle, valeur);
+        ini.setValue(JConfiguration::nom(cle), valeur);
         ini.sync();
     }
     JConfiguration::recharger();

@@ -2,6 +2,7 @@
 #define TESTSUPPORT_H
 
 #include "FakeHttpServer.h"
+#include "JConfiguration.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,9 +29,9 @@ public:
     QString chemin(const QString& relatif) const { return m_dossier.filePath(relatif); }
 
     // Writes a key to the INI file and reloads the configuration.
-    void definir(const QString& cle, const QVariant& valeur);
+    void definir(JConfiguration::Cle cle, const QVariant& valeur);
     // Server host for the configuration, e.g. FakeHttpServer::hote().
-    void definirHote(const QString& hote) { definir(QStringLiteral("serveur/hote"), hote); }
+    void definirHote(const QString& hote) { definir(JConfiguration::Cle::ServeurHote, hote); }
 
     // Writes a file (folders created) and sets its modification time.
     bool ecrireFichier(const QString& relatif, const QByteArray& contenu,
@@ -65,9 +66,12 @@ QStringList lignesFichier(const QString& chemin);
 // for at most `delaiMs`). Use it before the call that opens a modal dialog.
 void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs = 10000);
 
-// Same, for a widget whose class inherits `classe` (e.g. "QMessageBox").
+// Same, for a widget whose class inherits `classe` (e.g. "JDialogDate").
 void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs = 10000);
 
 } // namespace TestSupport
+
+// Keys in the tests' data tables.
+Q_DECLARE_METATYPE(JConfiguration::Cle)
 
 #endif // TESTSUPPORT_H

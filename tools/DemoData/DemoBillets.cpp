@@ -3,49 +3,20 @@
 #include "DemoDonnees.h"
 
 #include "DemoOutils.h"
+#include "EcriturePhp.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 using namespace DemoOutils;
+namespace php = EcriturePhp;
 
 namespace {
-
-// PHP's serialize, for the few types the orders hold.
-QByteArray phpTexte(const QString& texte)
-{
-    const QByteArray u = texte.toUtf8(); // PHP counts bytes
-    return "s:" + QByteArray::number(u.size()) + ":\"" + u + "\";";
-}
-
-QByteArray phpEntier(qint64 n)
-{
-    return "i:" + QByteArray::number(n) + ';';
-}
 
 // Prices are written as PHP writes floats: shortest form, "12" for a whole number.
 QByteArray phpPrix(int centimes)
 {
-    return "d:" + QString::number(centimes / 100.0, 'g', QLocale::FloatingPointShortest).toLatin1() + ';';
+    return php::reel(centimes / 100.0);
 }
-
-class TableauPhp
-{
-public:
-    TableauPhp& ajoute(const QByteArray& cle, const QByteArray& valeur)
-    {
-        m_corps += cle + valeur;
-        ++m_taille;
-        return *this;
-    }
-    TableauPhp& ajoute(const char* cle, const QByteArray& valeur) { return ajoute(phpTexte(QString::fromUtf8(cle)), valeur); }
-    QByteArray texte() const { return "a:" + QByteArray::number(m_taille) + ":{" + m_corps + '}'; }
-    bool vide() const { return m_taille == 0; }
-
-private:
-    QByteArray m_corps;
-    int m_taille = 0;
-};
 
 struct Formule
 {
@@ -120,8 +91,10 @@ QByteArray typeBillet(Alea& a, const Tarif& t, Commande& c)
     c.personnes += adultes + enfants + enfants3;
     c.centimes += qint64(adultes) * t.adulte + qint64(enfants) * t.enfant + qint64(enfants3) * t.enfant3;
 
-    TableauPhp entree, choisies, prixFormules;
-    entree.ajoute("nbrAdulte", phpEntier(adultes)).ajoute("nbrEnfant", phpEntier(enfants)).ajoute("nbrEnfant_3", phpEntier(enfants3));
+    php::Tableau entree, choisies, prixFormules;
+    entree.ajoute("nbrAdulte", php::entier(adultes))
+        .ajoute("nbrEnfant", php::entier(enfants))
+        .ajoute("nbrEnfant_3", php::entier(enfants3));
     const int nombreFormules = a.entre(4);
     QList<int> dejaPrises;
     for (int i = 0; i < nombreFormules; ++i) {
@@ -132,25 +105,25 @@ QByteArray typeBillet(Alea& a, const Tarif& t, Commande& c)
         dejaPrises.append(f);
         const Formule& formule = formules().at(f);
         // Now and then the shop wrote "nombre" where it usually writes "valeur".
-        choisies.ajoute(formule.identifiant, TableauPhp()
-                                                 .ajoute("nom", phpTexte(QString::fromUtf8(formule.nom)))
-                                                 .ajoute(a.une(5) ? "nombre" : "valeur", phpEntier(combien))
+        choisies.ajoute(formule.identifiant, php::Tableau()
+                                                 .ajoute("nom", php::texte(QString::fromUtf8(formule.nom)))
+                                                 .ajoute(a.une(5) ? "nombre" : "valeur", php::entier(combien))
                                                  .texte());
-        prixFormules.ajoute(formule.identifiant, TableauPhp()
+        prixFormules.ajoute(formule.identifiant, php::Tableau()
                                                      .ajoute("prix", phpPrix(formule.prix))
-                                                     .ajoute("tva", phpTexte(QString::fromUtf8(formule.tva)))
+                                                     .ajoute("tva", php::texte(QString::fromUtf8(formule.tva)))
                                                      .texte());
         c.centimes += qint64(combien) * formule.prix;
     }
     if (!choisies.vide())
         entree.ajoute("FORMULE", choisies.texte());
 
-    TableauPhp prix;
+    php::Tableau prix;
     prix.ajoute("adulte", phpPrix(t.adulte)).ajoute("enfant", phpPrix(t.enfant)).ajoute("enfant_3", phpPrix(t.enfant3));
     if (!prixFormules.vide())
         prix.ajoute("FORMULE", prixFormules.texte());
     if (QByteArray(t.parc) == "COMBI") {
-        prix.ajoute("VOVEZUVOR", TableauPhp()
+        prix.ajoute("VOVEZUVOR", php::Tableau()
                                      .ajoute("adulte", phpPrix(partCombi(t.adulte)))
                                      .ajoute("enfant", phpPrix(partCombi(t.enfant)))
                                      .ajoute("enfant_3", phpPrix(partCombi(t.enfant3)))
@@ -173,10 +146,10 @@ Commande commande(Alea& a)
     std::sort(choisis.begin(), choisis.end());
 
     Commande c;
-    TableauPhp racine;
+    php::Tableau racine;
     for (int i = 0; i < choisis.size();) {
         const char* parc = tarifs().at(choisis.at(i)).parc;
-        TableauPhp entreeParc;
+        php::Tableau entreeParc;
         for (; i < choisis.size() && QByteArray(tarifs().at(choisis.at(i)).parc) == parc; ++i) {
             const Tarif& t = tarifs().at(choisis.at(i));
             entreeParc.ajoute(t.type, typeBillet(a, t, c));
@@ -196,22 +169,22 @@ Commande vieuxBillet(Alea& a)
     Commande c;
     c.personnes = adultes + enfants;
     c.centimes = qint64(adultes) * t.adulte + qint64(enfants) * t.enfant;
-    TableauPhp choisies;
+    php::Tableau choisies;
     if (a.une(2)) {
         const Formule& f = formules().at(a.entre(formules().size()));
         const int combien = 1 + a.entre(4);
-        choisies.ajoute(phpEntier(1), TableauPhp()
-                                          .ajoute("nom", phpTexte(QString::fromUtf8(f.nom)))
-                                          .ajoute("valeur", phpEntier(combien))
-                                          .ajoute("prix", phpPrix(f.prix))
-                                          .texte());
+        choisies.ajoute(1, php::Tableau()
+                               .ajoute("nom", php::texte(QString::fromUtf8(f.nom)))
+                               .ajoute("valeur", php::entier(combien))
+                               .ajoute("prix", phpPrix(f.prix))
+                               .texte());
         c.centimes += qint64(combien) * f.prix;
     }
-    c.texte = TableauPhp()
-                  .ajoute("typeBillet", phpTexte(QString::fromUtf8(t.parc)))
-                  .ajoute("nbrEnfant", phpEntier(enfants))
-                  .ajoute("nbrAdulte", phpEntier(adultes))
-                  .ajoute("nomBillet", phpTexte(QStringLiteral("Entrée journée")))
+    c.texte = php::Tableau()
+                  .ajoute("typeBillet", php::texte(QString::fromUtf8(t.parc)))
+                  .ajoute("nbrEnfant", php::entier(enfants))
+                  .ajoute("nbrAdulte", php::entier(adultes))
+                  .ajoute("nomBillet", php::texte(QStringLiteral("Entrée journée")))
                   .ajoute("formules", choisies.texte())
                   .texte();
     return c;

@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
     }
 
     FakeSmtpServer relais;
-    relais.definirIdentifiants(JConfiguration::texte(JConfiguration::SmtpExpediteur), JConfiguration::motDePasse());
+    relais.definirIdentifiants(JConfiguration::texte(JConfiguration::Cle::SmtpExpediteur), JConfiguration::motDePasse());
     if (!relais.ecouter(quint16(numero))) {
         std::fprintf(stderr, "Impossible d'écouter sur 127.0.0.1:%u (port déjà utilisé ?)\n", numero);
         return 1;

@@ -19,24 +19,24 @@ static void chargeTemplates()
 // attributes.
 static void remplitParcs(QString& page)
 {
+    using Cle = JConfiguration::Cle;
     struct Marque
     {
-        const char* cle;
+        Cle cle;
         bool url;
     };
     const Marque marques[] = {
-        {JConfiguration::ParcsStyles, true},        {JConfiguration::ParcsJolvoSite, true},
-        {JConfiguration::ParcsJolvoContact, false}, {JConfiguration::ParcsPlumeSite, true},
-        {JConfiguration::ParcsPlumeContact, false}, {JConfiguration::ParcsTindalSite, true},
-        {JConfiguration::ParcsTindalContact, false},
+        {Cle::ParcsStyles, true},        {Cle::ParcJolvoSite, true},
+        {Cle::ParcJolvoContact, false},  {Cle::ParcPlumeSite, true},
+        {Cle::ParcPlumeContact, false},  {Cle::ParcTindalSite, true},
+        {Cle::ParcTindalContact, false},
     };
     for (const Marque& m : marques) {
-        const QString cle = QString::fromLatin1(m.cle);
-        QString valeur = JConfiguration::texte(cle);
+        QString valeur = JConfiguration::texte(m.cle);
         // The templates add "/css/...": a base written with its final "/" still works.
         while (m.url && valeur.endsWith(QLatin1Char('/')))
             valeur.chop(1);
-        page.replace(QLatin1Char('{') + cle + QLatin1Char('}'), valeur.toHtmlEscaped());
+        page.replace(QLatin1Char('{') + JConfiguration::nom(m.cle) + QLatin1Char('}'), valeur.toHtmlEscaped());
     }
 }
 

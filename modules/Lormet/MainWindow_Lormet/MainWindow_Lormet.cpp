@@ -7,20 +7,19 @@
 #include "JCsvItemModel.h"
 #include "JDialogImageServeur.h"
 #include "JDialogWebView.h"
+#include "JDialoguesStandard.h"
 #include "JEmailJolvo.h"
 #include "JItem.h"
 #include "JLabelStatut.h"
 #include "Smtp.h"
 
 #include <QApplication>
-#include <QColorDialog>
-#include <QDebug>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPixmap>
 #include <QProgressBar>
@@ -28,6 +27,8 @@
 #include <QTimer>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLormet, "jolvo.lormet")
 
 // The copies of disk images and the cached server images.
 QString dossierImagesLocal()
@@ -78,7 +79,7 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     , m_modele(nullptr)
 {
     ui->setupUi(this);
-    ui->emailDeLExpDiteurLineEdit->setText(JConfiguration::texte(JConfiguration::EntrepriseContact));
+    ui->emailDeLExpDiteurLineEdit->setText(JConfiguration::texte(JConfiguration::Cle::EntrepriseContact));
     menuBar()->addAction(QStringLiteral("1.0.1.3"));
     ui->toolButtonCouleur->setIcon(carre(Qt::black));
 
@@ -175,10 +176,13 @@ bool MainWindow_Lormet::event(QEvent* event)
 void MainWindow_Lormet::_initialise()
 {
     Occupation occupation(this);
-    const QString robot = JConfiguration::texte(JConfiguration::SmtpExpediteur);
-    m_smtp->initialise(JConfiguration::texte(JConfiguration::SmtpHote),
-                       quint16(JConfiguration::entier(JConfiguration::SmtpPort)), robot, robot,
-                       JConfiguration::motDePasse());
+    using Cle = JConfiguration::Cle;
+    const QString robot = JConfiguration::texte(Cle::SmtpExpediteur);
+    Smtp::Parametres parametres;
+    parametres.domaine = JConfiguration::texte(Cle::SmtpDomaine);
+    parametres.fichierCa = JConfiguration::texte(Cle::SmtpCa);
+    m_smtp->initialise(JConfiguration::texte(Cle::SmtpHote), quint16(JConfiguration::entier(Cle::SmtpPort)),
+                       robot, robot, JConfiguration::motDePasse(), parametres);
 
     _message(QStringLiteral("Chargement des listes de contacts"));
     const QStringList listes = _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
@@ -246,7 +250,7 @@ void MainWindow_Lormet::_message(QString texte)
 
 void MainWindow_Lormet::_messageErreur(QString texte)
 {
-    qDebug() << "modules/Lormet/MainWindow_Lormet/MainWindow_Lormet" << Q_FUNC_INFO << texte;
+    qCDebug(lcLormet) << Q_FUNC_INFO << texte;
     m_message->setText(texte);
     m_message->setStyleSheet(QStringLiteral("color:red;"));
     _ajouteLog(ui->textEdit_sortie, texte, true);
@@ -341,7 +345,7 @@ void MainWindow_Lormet::_textUnderline()
 void MainWindow_Lormet::_textColor()
 {
     Occupation occupation(this);
-    const QColor couleur = QColorDialog::getColor(ui->textEdit_texteHtml->textColor(), this);
+    const QColor couleur = JDialoguesStandard::choisirCouleur(ui->textEdit_texteHtml->textColor(), this);
     if (!couleur.isValid())
         return;
     QTextCharFormat format;
@@ -398,8 +402,9 @@ void MainWindow_Lormet::_insereImageServeur()
 void MainWindow_Lormet::_insereImageDisque()
 {
     Occupation occupation(this);
-    const QString nom = QFileDialog::getOpenFileName(this, QStringLiteral("Sélectionnez une image"), QStringLiteral("."),
-                                                     tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
+    const QString nom = JDialoguesStandard::choisirFichier(this, QStringLiteral("Sélectionnez une image"),
+                                                           QStringLiteral("."),
+                                                           tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
     if (nom.isEmpty() || !QFile::exists(nom)) {
         _messageErreur(QStringLiteral("Fichier inexistant: ") + nom);
         return;
@@ -466,7 +471,7 @@ void MainWindow_Lormet::_alignmentChanged(Qt::Alignment alignement)
 void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
 {
     Occupation occupation(this);
-    qDebug() << "_uploadFichier" << chemin;
+    qCDebug(lcLormet) << Q_FUNC_INFO << chemin;
     H_Uploadeur* uploadeur = new H_Uploadeur(this);
     connect(uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
     connect(uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
@@ -605,7 +610,7 @@ void MainWindow_Lormet::previsuEmail()
     Occupation occupation(this);
     JDialogWebView* dialogue = new JDialogWebView(QStringLiteral("Prévisualisation du email"), this);
     const QString html =
-        _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::EntrepriseExemple));
+        _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::Cle::EntrepriseExemple));
     dialogue->afficheHtml(html);
     dialogue->exec();
     delete dialogue;

@@ -1,7 +1,7 @@
 #include "JDialogChoixTva.h"
 #include "ui_JDialogChoixTva.h"
 
-#include <QSettings>
+#include "JReglage.h"
 
 JDialogChoixTva::JDialogChoixTva(const double& tvaReduite, const double& tvaNormale, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -39,7 +39,6 @@ void JDialogChoixTva::_setTvaNormale(const double& taux)
 
 void JDialogChoixTva::recupereTauxTva(double& tvaReduite, double& tvaNormale)
 {
-    QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
-    tvaNormale = reglages.value(QStringLiteral("normal"), 19.6).toDouble();
-    tvaReduite = reglages.value(QStringLiteral("reduite"), 7).toDouble();
+    tvaNormale = JReglage::TvaNormale.lire();
+    tvaReduite = JReglage::TvaReduite.lire();
 }

@@ -18,7 +18,7 @@ public:
     void _setTvaReduite(const double& taux);
     void _setTvaNormale(const double& taux);
 
-    // The stored rates, or 7 and 19.6 when none is stored. The reduced rate comes first.
+    // The stored rates, or their defaults when none is stored. The reduced rate comes first.
     static void recupereTauxTva(double& tvaReduite, double& tvaNormale);
 
 private:

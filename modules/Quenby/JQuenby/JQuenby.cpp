@@ -37,9 +37,11 @@ QString ligneTotal(const QString& libelle, const QString& valeur)
         .arg(libelle, valeur);
 }
 
-QString texte(const char* cle)
+using Cle = JConfiguration::Cle;
+
+QString texte(Cle cle)
 {
-    return JConfiguration::texte(QString::fromLatin1(cle));
+    return JConfiguration::texte(cle);
 }
 
 QString texteCellule(const QTextTableCell& cellule)
@@ -106,20 +108,20 @@ JQuenby::~JQuenby()
 QString JQuenby::ligneActivite()
 {
     return QStringLiteral("%1 - %2 - %3 %4")
-        .arg(texte(JConfiguration::EntrepriseActivite), texte(JConfiguration::EntrepriseSite),
-             texte(JConfiguration::EntrepriseCodePostal), texte(JConfiguration::EntrepriseVille));
+        .arg(texte(Cle::EntrepriseActivite), texte(Cle::EntrepriseSite),
+             texte(Cle::EntrepriseCodePostal), texte(Cle::EntrepriseVille));
 }
 
 QStringList JQuenby::lignesPied()
 {
     return {QStringLiteral("%1 - %2 - %3 %4")
-                .arg(texte(JConfiguration::EntrepriseRaisonSociale), texte(JConfiguration::EntrepriseAdresse),
-                     texte(JConfiguration::EntrepriseCodePostal), texte(JConfiguration::EntrepriseVille)),
-            texte(JConfiguration::EntrepriseImmatriculation),
+                .arg(texte(Cle::EntrepriseRaisonSociale), texte(Cle::EntrepriseAdresse),
+                     texte(Cle::EntrepriseCodePostal), texte(Cle::EntrepriseVille)),
+            texte(Cle::EntrepriseImmatriculation),
             QStringLiteral("Tél. : %1 - Fax : %2")
-                .arg(texte(JConfiguration::EntrepriseTelephone), texte(JConfiguration::EntrepriseFax)),
+                .arg(texte(Cle::EntrepriseTelephone), texte(Cle::EntrepriseFax)),
             QStringLiteral("E-mail : %1 - %2")
-                .arg(texte(JConfiguration::EntrepriseContact), texte(JConfiguration::EntrepriseSite))};
+                .arg(texte(Cle::EntrepriseContact), texte(Cle::EntrepriseSite))};
 }
 
 void JQuenby::setClient(const QString& adresse)

@@ -6,7 +6,9 @@
 #include "JDialogChoixCommission.h"
 #include "JDialogChoixTva.h"
 #include "JDialogDate.h"
+#include "JDialoguesStandard.h"
 #include "JQuenby.h"
+#include "JReglage.h"
 #include "JXmlItemModel.h"
 
 #include <QDateTime>
@@ -16,13 +18,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QScopedPointer>
 #include <QSet>
-#include <QSettings>
 #include <QTableView>
 #include <QUrl>
 
@@ -77,17 +76,18 @@ QString cheminFacture(const QString& numero)
 // An existing invoice is replaced only when the user says so.
 bool remplacerFacture(QWidget* parent, const QString& numero)
 {
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Facture existante"),
-                         QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero),
-                         QMessageBox::NoButton, parent);
-    question.setTextFormat(Qt::PlainText);
-    question.setInformativeText(QStringLiteral("Faut-il la remplacer par celle-ci ? Le fichier existant serait perdu."));
-    QPushButton* remplacer = question.addButton(QStringLiteral("Remplacer"), QMessageBox::DestructiveRole);
-    QPushButton* conserver = question.addButton(QStringLiteral("Conserver"), QMessageBox::RejectRole);
-    question.setDefaultButton(conserver);
-    question.setEscapeButton(conserver);
-    question.exec();
-    return question.clickedButton() == remplacer;
+    enum { Remplacer, Conserver };
+    JDialoguesStandard::Message question;
+    question.icone = QMessageBox::Question;
+    question.titre = QStringLiteral("Facture existante");
+    question.texte = QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero);
+    question.format = Qt::PlainText;
+    question.texteInformatif = QStringLiteral("Faut-il la remplacer par celle-ci ? Le fichier existant serait perdu.");
+    question.boutons = {{QStringLiteral("Remplacer"), QMessageBox::DestructiveRole},
+                        {QStringLiteral("Conserver"), QMessageBox::RejectRole}};
+    question.parDefaut = Conserver;
+    question.echap = Conserver;
+    return JDialoguesStandard::montrerMessage(question, parent) == Remplacer;
 }
 
 enum class ChoixSerie { RemplacerTout, ConserverTout, Annuler };
@@ -96,31 +96,31 @@ enum class ChoixSerie { RemplacerTout, ConserverTout, Annuler };
 ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
 {
     const int montres = 10;
-    QString texte = numeros.size() == 1
+    JDialoguesStandard::Message question;
+    question.icone = QMessageBox::Question;
+    question.titre = QStringLiteral("Factures existantes");
+    question.texte = numeros.size() == 1
         ? QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numeros.first())
         : QStringLiteral("%1 factures existent déjà dans le dossier des factures :\n%2")
               .arg(numeros.size())
               .arg(numeros.mid(0, montres).join(QLatin1Char('\n')));
     if (numeros.size() > montres)
-        texte += QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Factures existantes"), texte, QMessageBox::NoButton,
-                         parent);
-    question.setTextFormat(Qt::PlainText);
-    question.setInformativeText(QStringLiteral(
+        question.texte += QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
+    question.format = Qt::PlainText;
+    question.texteInformatif = QStringLiteral(
         "Remplacer tout : elles sont faites de nouveau et remplacent les fichiers existants.\n"
         "Conserver tout : les fichiers existants sont gardés et ces CE passés.\n"
-        "Annuler : aucune facture n'est faite."));
+        "Annuler : aucune facture n'est faite.");
     if (numeros.size() > montres)
-        question.setDetailedText(numeros.join(QLatin1Char('\n')));
-    QPushButton* remplacer = question.addButton(QStringLiteral("Remplacer tout"), QMessageBox::DestructiveRole);
-    QPushButton* conserver = question.addButton(QStringLiteral("Conserver tout"), QMessageBox::AcceptRole);
-    QPushButton* annuler = question.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-    question.setDefaultButton(conserver);
-    question.setEscapeButton(annuler);
-    question.exec();
-    if (question.clickedButton() == remplacer)
-        return ChoixSerie::RemplacerTout;
-    return question.clickedButton() == conserver ? ChoixSerie::ConserverTout : ChoixSerie::Annuler;
+        question.details = numeros.join(QLatin1Char('\n'));
+    // In the order of ChoixSerie.
+    question.boutons = {{QStringLiteral("Remplacer tout"), QMessageBox::DestructiveRole},
+                        {QStringLiteral("Conserver tout"), QMessageBox::AcceptRole},
+                        {QStringLiteral("Annuler"), QMessageBox::RejectRole}};
+    question.parDefaut = int(ChoixSerie::ConserverTout);
+    question.echap = int(ChoixSerie::Annuler);
+    const int choix = JDialoguesStandard::montrerMessage(question, parent);
+    return choix < 0 ? ChoixSerie::Annuler : ChoixSerie(choix);
 }
 
 } // namespace
@@ -273,18 +273,13 @@ void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
 void MainWindow_Quenby::changeTva()
 {
     GardeSuppression garde(this);
-    double tvaNormale = 0;
-    double tvaReduite = 0;
-    {
-        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
-        tvaNormale = reglages.value(QStringLiteral("normal"), 19.6).toDouble();
-        tvaReduite = reglages.value(QStringLiteral("reduite"), 7).toDouble();
-    }
+    const double tvaNormale = JReglage::TvaNormale.lire();
+    const double tvaReduite = JReglage::TvaReduite.lire();
     JDialogChoixTva* dialogue = new JDialogChoixTva(tvaReduite, tvaNormale, this);
     if (dialogue->exec() == QDialog::Accepted) {
-        QSettings reglages(QStringLiteral("tva"), QStringLiteral("Quenby"));
-        reglages.setValue(QStringLiteral("normal"), dialogue->tvaNormale());
-        reglages.setValue(QStringLiteral("reduite"), dialogue->tvaReduite());
+        // Both rates are written together, changed or not.
+        JReglage::TvaNormale.ecrire(dialogue->tvaNormale());
+        JReglage::TvaReduite.ecrire(dialogue->tvaReduite());
     }
     delete dialogue;
 }
@@ -292,16 +287,11 @@ void MainWindow_Quenby::changeTva()
 double MainWindow_Quenby::changeCommission()
 {
     GardeSuppression garde(this);
-    double valeur = 0;
-    {
-        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
-        valeur = reglages.value(QStringLiteral("pourcentage"), 0.0).toDouble();
-    }
+    double valeur = JReglage::Commission.lire();
     JDialogChoixCommission* dialogue = new JDialogChoixCommission(valeur, this);
     if (dialogue->exec() == QDialog::Accepted) {
         valeur = dialogue->commission();
-        QSettings reglages(QStringLiteral("commission"), QStringLiteral("Quenby"));
-        reglages.setValue(QStringLiteral("pourcentage"), valeur);
+        JReglage::Commission.ecrire(valeur);
     }
     delete dialogue;
     return valeur;
@@ -414,7 +404,7 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
               cellule(CeVille);
 
     facture->setClient(client);
-    facture->setDate(JConfiguration::texte(QString::fromLatin1(JConfiguration::EntrepriseVille)) +
+    facture->setDate(JConfiguration::texte(JConfiguration::Cle::EntrepriseVille) +
                      QStringLiteral(", le ") + dateLongue(aujourdhui));
     facture->setTitre(QStringLiteral("Facture N°") + numero);
     facture->setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")

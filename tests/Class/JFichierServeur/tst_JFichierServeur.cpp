@@ -80,7 +80,7 @@ void tst_JFichierServeur::init()
     serveur.reset(new FakeHttpServer);
     QVERIFY(serveur->ecouter());
     env->definirHote(serveur->hote());
-    env->definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("mdp de test"));
+    env->definir(JConfiguration::Cle::ServeurMotDePasse, QStringLiteral("mdp de test"));
     FakeHttpServer::Reponse r = FakeHttpServer::Reponse::texte(corps);
     r.utilisateur = QStringLiteral("qt_robot");
     r.motDePasse = QStringLiteral("mdp de test");
@@ -221,7 +221,7 @@ void tst_JFichierServeur::echecSansCopie()
         r.coupureApres = 10;
         serveur->route("/bde/base.xml", r);
     } else {
-        env->definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("faux"));
+        env->definir(JConfiguration::Cle::ServeurMotDePasse, QStringLiteral("faux"));
     }
     QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), "hier", QDateTime::currentDateTime().addDays(-2)));
 

@@ -1,7 +1,6 @@
 #include "FakeHttpServer.h"
 #include "FakeSmtpServer.h"
 #include "Smtp.h"
-#include "TestSupport.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -117,7 +116,6 @@ private:
     Smtp* client(quint16 port);
     bool attendOuverture(Smtp* smtp);
 
-    QScopedPointer<TestSupport::Environnement> m_env;
     QScopedPointer<FakeSmtpServer> m_relais;
     QScopedPointer<Smtp> m_smtp;
     QStringList m_status;
@@ -133,7 +131,6 @@ void tst_Smtp::initTestCase()
 
 void tst_Smtp::init()
 {
-    m_env.reset(new TestSupport::Environnement);
     m_relais.reset(new FakeSmtpServer);
     QVERIFY(m_relais->ecouter());
     m_status.clear();
@@ -153,7 +150,6 @@ void tst_Smtp::cleanup()
     journal().clear();
     m_smtp.reset();
     m_relais.reset();
-    m_env.reset();
 }
 
 Smtp* tst_Smtp::client(quint16 port)
@@ -163,7 +159,8 @@ Smtp* tst_Smtp::client(quint16 port)
     connect(m_smtp.data(), &Smtp::statusErreur, this, [this](const QString& t) { m_erreurs << t; });
     connect(m_smtp.data(), &Smtp::etat, this, [this](bool e) { m_etats << e; });
     connect(m_smtp.data(), &Smtp::emailEnvoye, this, [this]() { ++m_envoyes; });
-    m_smtp->initialise(QStringLiteral("127.0.0.1"), port, kRobot, kRobot, kMotDePasse);
+    m_smtp->initialise(QStringLiteral("127.0.0.1"), port, kRobot, kRobot, kMotDePasse,
+                       {QStringLiteral("jolvo.example"), QString()});
     return m_smtp.data();
 }
 

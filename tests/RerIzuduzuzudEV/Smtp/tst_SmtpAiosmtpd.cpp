@@ -1,5 +1,4 @@
 #include "Smtp.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QElapsedTimer>
@@ -107,7 +106,7 @@ void tst_SmtpAiosmtpd::relaisReel_data()
     QTest::addColumn<bool>("tls");
     QTest::addColumn<bool>("autoriteConnue");
     QTest::newRow("sans chiffrement") << false << false;
-    QTest::newRow("STARTTLS, certificat de smtp/ca") << true << true;
+    QTest::newRow("STARTTLS, autorité du fichier CA") << true << true;
     QTest::newRow("STARTTLS, certificat inconnu") << true << false;
 }
 
@@ -115,9 +114,10 @@ void tst_SmtpAiosmtpd::relaisReel()
 {
     QFETCH(bool, tls);
     QFETCH(bool, autoriteConnue);
-    TestSupport::Environnement env;
+    Smtp::Parametres parametres;
+    parametres.domaine = QStringLiteral("envois.example");
     if (autoriteConnue)
-        env.definir(QStringLiteral("smtp/ca"), m_dossier.filePath("certificat.pem"));
+        parametres.fichierCa = m_dossier.filePath("certificat.pem");
     QVERIFY(demarreRelais(tls));
     const int port = ligneSuivante(QStringLiteral("port")).value(QStringLiteral("port")).toInt();
     QVERIFY(port > 0);
@@ -128,7 +128,7 @@ void tst_SmtpAiosmtpd::relaisReel()
     QSignalSpy envoyes(&smtp, &Smtp::emailEnvoye);
     QSignalSpy ok(&smtp, &Smtp::etatOk);
     QSignalSpy nok(&smtp, &Smtp::etatNok);
-    smtp.initialise(QStringLiteral("127.0.0.1"), quint16(port), kRobot, kRobot, kMotDePasse);
+    smtp.initialise(QStringLiteral("127.0.0.1"), quint16(port), kRobot, kRobot, kMotDePasse, parametres);
 
     if (tls && !autoriteConnue) {
         // The password must never leave: the session ends at the certificate.
@@ -178,7 +178,7 @@ void tst_SmtpAiosmtpd::relaisReel()
         QCOMPARE(m.value("defauts").toArray().size(), 0);
         QCOMPARE(m.value("longues").toArray(), QJsonArray());
         const QString id = m.value("messageId").toString();
-        QVERIFY2(QRegularExpression(QStringLiteral("^<[0-9a-f]{32}@jolvo\\.example>$")).match(id).hasMatch(), qPrintable(id));
+        QVERIFY2(QRegularExpression(QStringLiteral("^<[0-9a-f]{32}@envois\\.example>$")).match(id).hasMatch(), qPrintable(id));
         identifiants.insert(id);
         QCOMPARE(m.value("enveloppe").toArray().at(0).toString(), kRobot);
         QCOMPARE(m.value("enveloppe").toArray().at(1).toString(), e.adresse);

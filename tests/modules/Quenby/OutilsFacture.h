@@ -1,12 +1,13 @@
 #ifndef OUTILSFACTURE_H
 #define OUTILSFACTURE_H
 
-// Helpers of the invoice tests: orders written the way PHP's serialize writes them,
-// the tables of an HTML document, and what pdfinfo and pdftotext read in a PDF file.
+// Helpers of the invoice tests: orders written the way the shop writes them, the tables of
+// an HTML document, and what pdfinfo and pdftotext read in a PDF file.
+
+#include "EcriturePhp.h"
 
 #include <QList>
 #include <QMap>
-#include <QPair>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -16,28 +17,6 @@
 #include <QTextTable>
 
 namespace OutilsFacture {
-
-// PHP values as serialize() writes them.
-inline QString phpTexte(const QString& s)
-{
-    return QStringLiteral("s:%1:\"%2\";").arg(s.toUtf8().size()).arg(s);
-}
-inline QString phpEntier(qint64 n)
-{
-    return QStringLiteral("i:%1;").arg(n);
-}
-inline QString phpReel(double d)
-{
-    return QStringLiteral("d:%1;").arg(QString::number(d, 'g', 17));
-}
-using Paires = QList<QPair<QString, QString>>; // key text, serialized value
-inline QString phpTableau(const Paires& paires)
-{
-    QString s = QStringLiteral("a:%1:{").arg(paires.size());
-    for (const auto& p : paires)
-        s += phpTexte(p.first) + p.second;
-    return s + QLatin1Char('}');
-}
 
 struct Formule
 {
@@ -63,35 +42,43 @@ struct Ligne
 // its entry, in the order given.
 inline QString commande(const QList<Ligne>& lignes)
 {
+    namespace php = EcriturePhp;
     QStringList ordreParcs;
-    QMap<QString, Paires> parcs;
+    QMap<QString, php::Tableau> parcs;
     for (const Ligne& l : lignes) {
-        Paires formules;
-        Paires prixFormules;
+        php::Tableau formules;
+        php::Tableau prixFormules;
         for (const Formule& f : l.formules) {
-            formules << qMakePair(f.id, phpTableau({{QStringLiteral("nom"), phpTexte(f.nom)},
-                                                    {QStringLiteral("valeur"), phpEntier(f.nombre)}}));
-            prixFormules << qMakePair(f.id, phpTableau({{QStringLiteral("prix"), phpReel(f.prix)},
-                                                        {QStringLiteral("tva"), phpTexte(f.tva)}}));
+            formules.ajoute(f.id, php::Tableau()
+                                      .ajoute("nom", php::texte(f.nom))
+                                      .ajoute("valeur", php::entier(f.nombre))
+                                      .texte());
+            prixFormules.ajoute(f.id, php::Tableau()
+                                          .ajoute("prix", php::reel(f.prix))
+                                          .ajoute("tva", php::texte(f.tva))
+                                          .texte());
         }
-        Paires prix{{QStringLiteral("adulte"), phpReel(l.prixAdulte)},
-                    {QStringLiteral("enfant"), phpReel(l.prixEnfant)},
-                    {QStringLiteral("enfant_3"), phpReel(l.prixEnfant3)},
-                    {QStringLiteral("FORMULE"), phpTableau(prixFormules)}};
+        php::Tableau prix;
+        prix.ajoute("adulte", php::reel(l.prixAdulte))
+            .ajoute("enfant", php::reel(l.prixEnfant))
+            .ajoute("enfant_3", php::reel(l.prixEnfant3))
+            .ajoute("FORMULE", prixFormules.texte());
         if (l.partAdulte > 0)
-            prix << qMakePair(QStringLiteral("VOVEZUVOR"), phpTableau({{QStringLiteral("adulte"), phpReel(l.partAdulte)}}));
+            prix.ajoute("VOVEZUVOR", php::Tableau().ajoute("adulte", php::reel(l.partAdulte)).texte());
         if (!ordreParcs.contains(l.parc))
             ordreParcs << l.parc;
-        parcs[l.parc] << qMakePair(l.type, phpTableau({{QStringLiteral("nbrAdulte"), phpEntier(l.adultes)},
-                                                       {QStringLiteral("nbrEnfant"), phpEntier(l.enfants)},
-                                                       {QStringLiteral("nbrEnfant_3"), phpEntier(l.enfants3)},
-                                                       {QStringLiteral("FORMULE"), phpTableau(formules)},
-                                                       {QStringLiteral("PRIX"), phpTableau(prix)}}));
+        parcs[l.parc].ajoute(l.type, php::Tableau()
+                                         .ajoute("nbrAdulte", php::entier(l.adultes))
+                                         .ajoute("nbrEnfant", php::entier(l.enfants))
+                                         .ajoute("nbrEnfant_3", php::entier(l.enfants3))
+                                         .ajoute("FORMULE", formules.texte())
+                                         .ajoute("PRIX", prix.texte())
+                                         .texte());
     }
-    Paires haut;
+    php::Tableau haut;
     for (const QString& parc : ordreParcs)
-        haut << qMakePair(parc, phpTableau(parcs.value(parc)));
-    return phpTableau(haut);
+        haut.ajoute(parc, parcs.value(parc).texte());
+    return QString::fromUtf8(haut.texte());
 }
 
 // The tables of an HTML document, row by row, one text per cell (a spanned cell once).

@@ -159,7 +159,7 @@ private:
 
 void tst_JQuenby::initTestCase()
 {
-    env.definir(QStringLiteral("entreprise/ville"), QStringLiteral("Testville"));
+    env.definir(JConfiguration::Cle::EntrepriseVille, QStringLiteral("Testville"));
 }
 
 void tst_JQuenby::recapitulatif_data()

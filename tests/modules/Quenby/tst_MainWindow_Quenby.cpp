@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "JDialoguesStandard.h"
 #include "JQuenby.h"
 #include "MainWindow_Quenby.h"
 #include "OutilsFacture.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -90,44 +90,34 @@ QString mois()
     return QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
 }
 
-// Answers the message boxes that appear, in turn (an empty answer presses Escape, as does
-// a box beyond the answers), and notes what each asked.
-class Repondeur : public QObject
+// Answers the coming message boxes in turn ("" presses Escape) and notes what each asked.
+class Repondeur
 {
 public:
     explicit Repondeur(const QStringList& reponses)
-        : m_reponses(reponses)
     {
-        qApp->installEventFilter(this);
+        JDialoguesStandard::reinitialiser();
+        for (const QString& r : reponses)
+            JDialoguesStandard::repondreMessage(r.isEmpty() ? JDialoguesStandard::Reponse::echap()
+                                                            : JDialoguesStandard::Reponse(r));
     }
-    ~Repondeur() override { qApp->removeEventFilter(this); }
+    ~Repondeur() { JDialoguesStandard::reinitialiser(); }
 
-    QStringList questions;
-    QStringList parDefaut; // the default button of each
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override
+    // Each box as "title|text|default button", followed by a line of its own when its
+    // parent is not the one given.
+    static QStringList questions(const QWidget* parent)
     {
-        auto* boite = qobject_cast<QMessageBox*>(objet);
-        if (!boite || evenement->type() != QEvent::Show)
-            return false;
-        questions << boite->text();
-        parDefaut << (boite->defaultButton() ? boite->defaultButton()->text() : QString());
-        const QString reponse = m_reponses.isEmpty() ? QString() : m_reponses.takeFirst();
-        QTimer::singleShot(0, boite, [boite, reponse]() {
-            for (QAbstractButton* bouton : boite->buttons()) {
-                if (!reponse.isEmpty() && bouton->text() == reponse) {
-                    bouton->click();
-                    return;
-                }
-            }
-            QTest::keyClick(boite, Qt::Key_Escape);
-        });
-        return false;
+        QStringList l;
+        for (const JDialoguesStandard::Demande& d : JDialoguesStandard::demandes()) {
+            const JDialoguesStandard::Message& m = d.message;
+            const QString parDefaut = m.parDefaut >= 0 && m.parDefaut < m.boutons.size() ? m.boutons.at(m.parDefaut).texte
+                                                                                        : QString();
+            l << QStringList{m.titre, m.texte, parDefaut}.join(QLatin1Char('|'));
+            if (d.parent != parent)
+                l << QStringLiteral("(another parent)");
+        }
+        return l;
     }
-
-private:
-    QStringList m_reponses;
 };
 
 // What one invoice preview showed.
@@ -205,7 +195,7 @@ void tst_MainWindow_Quenby::initTestCase()
 {
     QVERIFY(serveur.ecouter());
     env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("entreprise/ville"), QStringLiteral("Testville"));
+    env.definir(JConfiguration::Cle::EntrepriseVille, QStringLiteral("Testville"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvrirUrl");
 }
@@ -665,9 +655,10 @@ void tst_MainWindow_Quenby::remplacement()
     QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
 
     QCOMPARE(apercus.size(), 1);
-    QCOMPARE(repondeur.questions,
-             QStringList{QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero)});
-    QCOMPARE(repondeur.parDefaut, QStringList{"Conserver"});
+    QCOMPARE(repondeur.questions(fenetre),
+             QStringList{QStringLiteral("Facture existante|La facture %1 existe déjà dans le dossier des factures.|"
+                                        "Conserver")
+                             .arg(numero)});
     const QString fichier = fichierFacture(QStringLiteral("TRA_002"));
     QCOMPARE(pagesPdf(fichier) == 1, remplace);
     QCOMPARE(TestSupport::lignesFichier(fichier) == QStringList{"ancienne facture"}, !remplace);
@@ -708,9 +699,10 @@ void tst_MainWindow_Quenby::remplacementEnSerie()
     action("actionCr_er_les_factures")->trigger();
 
     // One question for the whole series, before its first invoice.
-    QCOMPARE(repondeur.questions,
-             QStringList{QStringLiteral("La facture CE-HET001-%1 existe déjà dans le dossier des factures.").arg(mois())});
-    QCOMPARE(repondeur.parDefaut, QStringList{"Conserver tout"});
+    QCOMPARE(repondeur.questions(fenetre),
+             QStringList{QStringLiteral("Factures existantes|La facture CE-HET001-%1 existe déjà dans le dossier des "
+                                        "factures.|Conserver tout")
+                             .arg(mois())});
     QStringList montres;
     for (const Apercu& a : qAsConst(apercus))
         montres << a.commandes;
@@ -740,9 +732,10 @@ void tst_MainWindow_Quenby::numeroEnDouble()
     action("actionCr_er_les_factures")->trigger();
 
     const QString numero = QStringLiteral("CE-TRA_002-") + mois();
-    QCOMPARE(repondeur.questions,
-             (QStringList{QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero),
-                          QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero)}));
+    const QString question = QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numero);
+    QCOMPARE(repondeur.questions(fenetre),
+             (QStringList{"Factures existantes|" + question + "|Conserver tout",
+                          "Facture existante|" + question + "|Conserver"}));
     QCOMPARE(apercus.size(), 3);
     const QStringList texte = textePage(fichierFacture(QStringLiteral("TRA_002")), 1);
     QVERIFY(texte.contains(QStringLiteral("B-1")));

@@ -1,5 +1,3 @@
-#include "FakeHttpServer.h"
-#include "JAccesLogiciels.h"
 #include "JFenetreBillets.h"
 #include "JolvoLog.h"
 #include "MainWindow_Dravik.h"
@@ -52,7 +50,7 @@ private slots:
     void programmeSeul();
 
 private:
-    QMainWindow* ouvrir(int acces) { return TestLanceur::ouvrir(*lanceur, acces, "JFenetreBillets"); }
+    QMainWindow* ouvrir(int acces) { return banc.ouvrir(acces); }
     static QLabel* etat(QMainWindow* fenetre) { return TestLanceur::etat(fenetre); }
     static QTableView* table(QMainWindow* fenetre);
     static int colonneOrderId(QMainWindow* fenetre);
@@ -64,9 +62,7 @@ private:
     static void choisirPeriode(QMainWindow* fenetre, const QDate& debut, const QDate& fin, bool accepter = true,
                                QDate* debutPropose = nullptr);
 
-    TestSupport::Environnement env;
-    FakeHttpServer serveur;
-    QScopedPointer<JolvoLog> lanceur;
+    TestLanceur::Banc banc{"JFenetreBillets"};
 };
 
 Q_DECLARE_METATYPE(std::function<void()>)
@@ -147,28 +143,19 @@ const QString Chargee = QStringLiteral("Lecture de la base terminée ");
 void tst_ModulesBillets::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    // The module libraries read the configuration once: it is set before any window opens.
-    QVERIFY(serveur.ecouter());
-    env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("mdp-des-tests"));
-    serveur.route("/bde/paiement_jolvo.xml", TestSupport::reponseRobot(base(true)));
-    serveur.route("/bde/redazudedevur.xml", TestSupport::reponseRobot(base(false)));
-
-    JAccesLogiciels acces;
-    QVERIFY(acces.setAcces(QStringLiteral("28,29")));
-    lanceur.reset(new JolvoLog(acces.listeMenu()));
-    lanceur->show();
+    QVERIFY(banc.demarrer(QStringLiteral("28,29")));
+    banc.serveur().route("/bde/paiement_jolvo.xml", TestSupport::reponseRobot(base(true)));
+    banc.serveur().route("/bde/redazudedevur.xml", TestSupport::reponseRobot(base(false)));
 }
 
 void tst_ModulesBillets::cleanupTestCase()
 {
-    lanceur.reset();
+    banc.arreter();
 }
 
 void tst_ModulesBillets::cleanup()
 {
-    // A failed check leaves its window open: the next test starts from the launcher.
-    TestLanceur::fermerToutes("JFenetreBillets");
+    banc.fermerFenetres();
 }
 
 QTableView* tst_ModulesBillets::table(QMainWindow* fenetre)
@@ -256,7 +243,7 @@ void tst_ModulesBillets::ouvertureEtFermeture()
     QVERIFY(premiere);
     QCOMPARE(premiere->windowTitle(), titre);
     QVERIFY(!premiere->windowIcon().isNull());
-    QVERIFY(!lanceur->isVisible());
+    QVERIFY(!banc.lanceur().isVisible());
     QCOMPARE(etat(premiere)->text(), Chargee + QString::number(lignes));
     QCOMPARE(table(premiere)->model()->rowCount(), lignes);
     QStringList menus;
@@ -271,7 +258,7 @@ void tst_ModulesBillets::ouvertureEtFermeture()
     // The close button: the launcher deletes the window and comes back.
     premiere->findChild<QLineEdit*>(QStringLiteral("nomDuBilletLineEdit"))->setText(QStringLiteral("reste ?"));
     QVERIFY(TestLanceur::fermer(premiere));
-    QVERIFY(lanceur->isVisible());
+    QVERIFY(banc.lanceur().isVisible());
 
     // Reopened: a fresh window, closed this time from its menu.
     QPointer<QMainWindow> seconde = ouvrir(acces);
@@ -279,7 +266,7 @@ void tst_ModulesBillets::ouvertureEtFermeture()
     QVERIFY(seconde->findChild<QLineEdit*>(QStringLiteral("nomDuBilletLineEdit"))->text().isEmpty());
     seconde->findChild<QAction*>(QStringLiteral("actionFermer"))->trigger();
     QTRY_VERIFY(!seconde);
-    QVERIFY(lanceur->isVisible());
+    QVERIFY(banc.lanceur().isVisible());
 }
 
 void tst_ModulesBillets::recherche_data()

@@ -1,5 +1,3 @@
-#include "FakeHttpServer.h"
-#include "JAccesLogiciels.h"
 #include "JolvoLog.h"
 #include "MainWindow_Brindos.h"
 #include "MainWindow_Wexmar.h"
@@ -33,16 +31,11 @@ private slots:
     void messageLongGardeLaLargeur();
 
 private:
-    QMainWindow* ouvrir(int acces, const QString& pret = QString())
-    {
-        return TestLanceur::ouvrir(*lanceur, acces, "JFenetreListe", pret);
-    }
+    QMainWindow* ouvrir(int acces, const QString& pret = QString()) { return banc.ouvrir(acces, pret); }
     static QString ligneSelectionnee(QMainWindow* fenetre);
     static QLabel* etat(QMainWindow* fenetre) { return TestLanceur::etat(fenetre); }
 
-    TestSupport::Environnement env;
-    FakeHttpServer serveur;
-    QScopedPointer<JolvoLog> lanceur;
+    TestLanceur::Banc banc{"JFenetreListe"};
 };
 
 namespace {
@@ -72,11 +65,8 @@ const QString Chargee = QStringLiteral("Lecture de la base terminée 5");
 
 FakeHttpServer::Reponse base(const QByteArray& xml)
 {
-    FakeHttpServer::Reponse r;
-    r.corps = xml;
+    FakeHttpServer::Reponse r = TestSupport::reponseRobot(xml);
     r.entetes.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml")));
-    r.utilisateur = QStringLiteral("qt_robot");
-    r.motDePasse = QStringLiteral("mdp-des-tests");
     return r;
 }
 
@@ -84,28 +74,19 @@ FakeHttpServer::Reponse base(const QByteArray& xml)
 
 void tst_ModulesListes::initTestCase()
 {
-    // The module libraries read the configuration once: it is set before any window opens.
-    QVERIFY(serveur.ecouter());
-    env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("mdp-des-tests"));
-    serveur.route("/bde/jolvoclients.xml", base(Clients));
-    serveur.route("/bde/vuvadoz.xml", base(Ce));
-
-    JAccesLogiciels acces;
-    QVERIFY(acces.setAcces(QStringLiteral("22,23")));
-    lanceur.reset(new JolvoLog(acces.listeMenu()));
-    lanceur->show();
+    QVERIFY(banc.demarrer(QStringLiteral("22,23")));
+    banc.serveur().route("/bde/jolvoclients.xml", base(Clients));
+    banc.serveur().route("/bde/vuvadoz.xml", base(Ce));
 }
 
 void tst_ModulesListes::cleanupTestCase()
 {
-    lanceur.reset();
+    banc.arreter();
 }
 
 void tst_ModulesListes::cleanup()
 {
-    // A failed check leaves its window open: the next test starts from the launcher.
-    TestLanceur::fermerToutes("JFenetreListe");
+    banc.fermerFenetres();
 }
 
 QString tst_ModulesListes::ligneSelectionnee(QMainWindow* fenetre)
@@ -134,7 +115,7 @@ void tst_ModulesListes::ouvertureEtFermeture()
     QPointer<QMainWindow> premiere = ouvrir(acces);
     QVERIFY(premiere);
     QCOMPARE(premiere->windowTitle(), titre);
-    QVERIFY(!lanceur->isVisible());
+    QVERIFY(!banc.lanceur().isVisible());
     QCOMPARE(etat(premiere)->text(), Chargee);
     QCOMPARE(premiere->findChild<QTableView*>()->model()->rowCount(), 5);
     const QList<QAction*> menus = premiere->menuBar()->actions();
@@ -145,7 +126,7 @@ void tst_ModulesListes::ouvertureEtFermeture()
     // The close button: the launcher deletes the window and comes back.
     premiere->findChild<QLineEdit*>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("reste ?"));
     QVERIFY(TestLanceur::fermer(premiere));
-    QVERIFY(lanceur->isVisible());
+    QVERIFY(banc.lanceur().isVisible());
 
     // Reopened: a fresh window, closed this time from its menu.
     QPointer<QMainWindow> seconde = ouvrir(acces);
@@ -158,7 +139,7 @@ void tst_ModulesListes::ouvertureEtFermeture()
     QVERIFY(action);
     action->trigger();
     QTRY_VERIFY(!seconde);
-    QVERIFY(lanceur->isVisible());
+    QVERIFY(banc.lanceur().isVisible());
 }
 
 void tst_ModulesListes::recherche_data()
@@ -251,7 +232,7 @@ void tst_ModulesListes::nouveauTexteRepartDuPremier()
 void tst_ModulesListes::messageLongGardeLaLargeur()
 {
     // Today's copy, broken: it is read instead of the server's, then dropped.
-    QVERIFY(env.ecrireFichier(QStringLiteral("bde/jolvoclients.xml"), Clients.left(Clients.indexOf("<id>3"))));
+    QVERIFY(banc.environnement().ecrireFichier(QStringLiteral("bde/jolvoclients.xml"), Clients.left(Clients.indexOf("<id>3"))));
     QMainWindow* fenetre = ouvrir(22, QStringLiteral("Fichier Xml invalide"));
     QVERIFY(fenetre);
     const int largeur = 669; // the form's

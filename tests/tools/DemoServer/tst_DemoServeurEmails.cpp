@@ -48,7 +48,7 @@ void tst_DemoServeurEmails::initTestCase()
     serveur.reset(new DemoServeur(donnees.path(), QStringLiteral("qt_robot"), QStringLiteral("secret")));
     QVERIFY(serveur->demarrer(0));
     env.definirHote(serveur->http().hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), QStringLiteral("secret"));
+    env.definir(JConfiguration::Cle::ServeurMotDePasse, QStringLiteral("secret"));
 }
 
 QByteArray tst_DemoServeurEmails::get(const QString& chemin, bool* reussi)
@@ -184,17 +184,19 @@ void tst_DemoServeurEmails::sitesDesParcs()
 void tst_DemoServeurEmails::courrielsDeLaDemo_data()
 {
     QTest::addColumn<QString>("parc");
-    QTest::newRow("jolvo") << "jolvo";
-    QTest::newRow("plume") << "plume";
-    QTest::newRow("tindal") << "tindal";
+    QTest::addColumn<JConfiguration::Cle>("cleSite");
+    QTest::newRow("jolvo") << "jolvo" << JConfiguration::Cle::ParcJolvoSite;
+    QTest::newRow("plume") << "plume" << JConfiguration::Cle::ParcPlumeSite;
+    QTest::newRow("tindal") << "tindal" << JConfiguration::Cle::ParcTindalSite;
 }
 
 // Configured as the demo does, a park's e-mail refers only to addresses the demo server answers.
 void tst_DemoServeurEmails::courrielsDeLaDemo()
 {
     QFETCH(QString, parc);
-    env.definir(QStringLiteral("parcs/styles"), serveur->http().url(QStringLiteral("/sites/styles")).toString());
-    env.definir("parcs/" + parc + "/site", serveur->http().url("/sites/" + parc).toString());
+    QFETCH(JConfiguration::Cle, cleSite);
+    env.definir(JConfiguration::Cle::ParcsStyles, serveur->http().url(QStringLiteral("/sites/styles")).toString());
+    env.definir(cleSite, serveur->http().url("/sites/" + parc).toString());
     const QString page = JEmailJolvo(":/html/" + parc).genereEmail("S", "T", "N", "n@a.example");
     static const QRegularExpression adresse(QStringLiteral(" (?:src|href)=\"(http[^\"]*)\""));
     QStringList adresses;

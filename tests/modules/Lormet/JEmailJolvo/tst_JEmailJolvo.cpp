@@ -54,35 +54,53 @@ void tst_JEmailJolvo::templates()
 
 void tst_JEmailJolvo::parcs_data()
 {
+    using Cle = JConfiguration::Cle;
     QTest::addColumn<QString>("parc");
+    QTest::addColumn<Cle>("cleSite");
+    QTest::addColumn<Cle>("cleContact");
     QTest::addColumn<QString>("styles"); // configured values; empty: the defaults
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("contact");
     QTest::addColumn<QString>("stylesAttendus"); // as they must appear in the page
     QTest::addColumn<QString>("siteAttendu");
     QTest::addColumn<QString>("contactAttendu");
-    const QList<QStringList> defauts = {
-        {"jolvo", "http://www.jolvo-parc.example", "contact@jolvo-parc.example"},
-        {"plume", "http://www.plume-aventures.example", "contact@plume-aventures.example"},
-        {"tindal", "http://www.latindal.example", "contact@latindal.example"}};
-    for (const QStringList& d : defauts) {
-        QTest::addRow("%s, défauts", qPrintable(d[0]))
-            << d[0] << QString() << QString() << QString() << "http://static.jolvo.example" << d[1] << d[2];
+    struct Parc
+    {
+        QString nom;
+        Cle site;
+        Cle contact;
+        QString siteDefaut;
+        QString contactDefaut;
+    };
+    const QList<Parc> parcs = {
+        {"jolvo", Cle::ParcJolvoSite, Cle::ParcJolvoContact, "http://www.jolvo-parc.example",
+         "contact@jolvo-parc.example"},
+        {"plume", Cle::ParcPlumeSite, Cle::ParcPlumeContact, "http://www.plume-aventures.example",
+         "contact@plume-aventures.example"},
+        {"tindal", Cle::ParcTindalSite, Cle::ParcTindalContact, "http://www.latindal.example",
+         "contact@latindal.example"}};
+    for (const Parc& p : parcs) {
+        QTest::addRow("%s, défauts", qPrintable(p.nom))
+            << p.nom << p.site << p.contact << QString() << QString() << QString()
+            << "http://static.jolvo.example" << p.siteDefaut << p.contactDefaut;
         // Values go into attributes: escaped, never able to close them.
-        QTest::addRow("%s, configurés", qPrintable(d[0]))
-            << d[0] << "http://127.0.0.1:8642/styles" << "http://parc.test/" + d[0] + "?a=\"1\"&b=<2>"
-            << "écrire+" + d[0] + "@parc.test" << "http://127.0.0.1:8642/styles"
-            << "http://parc.test/" + d[0] + "?a=&quot;1&quot;&amp;b=&lt;2&gt;" << "écrire+" + d[0] + "@parc.test";
+        QTest::addRow("%s, configurés", qPrintable(p.nom))
+            << p.nom << p.site << p.contact << "http://127.0.0.1:8642/styles"
+            << "http://parc.test/" + p.nom + "?a=\"1\"&b=<2>" << "écrire+" + p.nom + "@parc.test"
+            << "http://127.0.0.1:8642/styles" << "http://parc.test/" + p.nom + "?a=&quot;1&quot;&amp;b=&lt;2&gt;"
+            << "écrire+" + p.nom + "@parc.test";
     }
     QTest::newRow("barre finale écrite quand même")
-        << "plume" << "http://styles.test/" << "http://plume.test//" << "a@plume.test"
-        << "http://styles.test" << "http://plume.test" << "a@plume.test";
+        << "plume" << Cle::ParcPlumeSite << Cle::ParcPlumeContact << "http://styles.test/" << "http://plume.test//"
+        << "a@plume.test" << "http://styles.test" << "http://plume.test" << "a@plume.test";
 }
 
 // Every address of the park comes from the configuration, in each place the template uses it.
 void tst_JEmailJolvo::parcs()
 {
     QFETCH(QString, parc);
+    QFETCH(JConfiguration::Cle, cleSite);
+    QFETCH(JConfiguration::Cle, cleContact);
     QFETCH(QString, styles);
     QFETCH(QString, site);
     QFETCH(QString, contact);
@@ -91,9 +109,9 @@ void tst_JEmailJolvo::parcs()
     QFETCH(QString, contactAttendu);
     TestSupport::Environnement env;
     if (!styles.isEmpty()) {
-        env.definir(QStringLiteral("parcs/styles"), styles);
-        env.definir("parcs/" + parc + "/site", site);
-        env.definir("parcs/" + parc + "/contact", contact);
+        env.definir(JConfiguration::Cle::ParcsStyles, styles);
+        env.definir(cleSite, site);
+        env.definir(cleContact, contact);
     }
     const QString page = JEmailJolvo(":/html/" + parc).genereEmail("S", "T", "N", "E");
     for (const QString& attendu :

@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 #include "FakeSmtpServer.h"
 #include "JAccesLogiciels.h"
+#include "JDialoguesStandard.h"
 #include "JolvoLog.h"
 #include "MainWindow_Lormet.h"
 #include "TestLanceur.h"
@@ -9,9 +10,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QHelpEvent>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -49,6 +47,7 @@ private slots:
     void demarrage_data();
     void demarrage();
     void connexionAuRelais();
+    void autoritesDuRelais();
     void boutonEnvoi_data();
     void boutonEnvoi();
     void details();
@@ -103,10 +102,10 @@ private:
     QString marques() const;
     // Places the editor's cursor inside the first occurrence of a text, optionally selecting it.
     void placer(const QString& texte, bool selection = false);
-    void choisirFichier(const QString& chemin);
     QStringList lignesSortie() const { return w<QTextEdit>("textEdit_sortie")->toPlainText().split('\n'); }
     QStringList uploads() const;
     QString dossierLocal() const { return env.chemin(QStringLiteral("img/email/")); }
+    QString autorites() const { return env.chemin(QStringLiteral("absent/autorites.pem")); }
 
     TestSupport::Environnement env;
     FakeHttpServer serveur;
@@ -196,16 +195,17 @@ FakeHttpServer::Reponse liste(const QByteArray& contenu)
 
 void tst_MainWindow_Lormet::initTestCase()
 {
-    // The file and colour dialogs keep their state in the user's settings: not the real user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
     // The module library reads the configuration once: all of it is set before any window.
     QVERIFY(serveur.ecouter());
     QVERIFY(relais.ecouter());
     env.definirHote(serveur.hote());
-    env.definir(QStringLiteral("serveur/motDePasse"), MotDePasse);
-    env.definir(QStringLiteral("smtp/hote"), QStringLiteral("127.0.0.1"));
-    env.definir(QStringLiteral("smtp/port"), relais.port());
+    env.definir(JConfiguration::Cle::ServeurMotDePasse, MotDePasse);
+    env.definir(JConfiguration::Cle::SmtpHote, QStringLiteral("127.0.0.1"));
+    env.definir(JConfiguration::Cle::SmtpPort, relais.port());
+    // Neither is the default: the window must hand them to its client. No relay but one
+    // test's offers STARTTLS, so the file's absence harms no other.
+    env.definir(JConfiguration::Cle::SmtpDomaine, QStringLiteral("envois.test"));
+    env.definir(JConfiguration::Cle::SmtpCa, autorites());
     relais.definirIdentifiants(Robot, MotDePasse);
 
     serveur.route("/csv/clients.csv", liste(Clients));
@@ -229,6 +229,8 @@ void tst_MainWindow_Lormet::init()
 void tst_MainWindow_Lormet::cleanup()
 {
     delete m_fenetre;
+    // A failed check may leave an answer that no dialog took.
+    JDialoguesStandard::reinitialiser();
     relais.definirComportement(FakeSmtpServer::Permissif);
     relais.definirIdentifiants(Robot, MotDePasse);
     relais.definirDestinatairesRefuses({});
@@ -296,18 +298,6 @@ void tst_MainWindow_Lormet::placer(const QString& texte, bool selection)
     editeur()->setTextCursor(curseur);
 }
 
-void tst_MainWindow_Lormet::choisirFichier(const QString& chemin)
-{
-    TestSupport::surDialogue("QFileDialog", [chemin](QWidget* d) {
-        QFileDialog* dialogue = static_cast<QFileDialog*>(d);
-        if (chemin.isEmpty()) {
-            dialogue->reject();
-            return;
-        }
-        dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chemin);
-        QMetaObject::invokeMethod(dialogue, "accept");
-    });
-}
 
 QStringList tst_MainWindow_Lormet::uploads() const
 {
@@ -383,7 +373,7 @@ void tst_MainWindow_Lormet::connexionAuRelais()
     ouvrir();
     QCOMPARE(relais.connexions(), avant + 1);
     const QList<QByteArray> lignes = relais.lignes(avant);
-    QCOMPARE(lignes.value(0), QByteArray("EHLO jolvo.example"));
+    QCOMPARE(lignes.value(0), QByteArray("EHLO envois.test"));
     QByteArray credential;
     credential.append('\0').append(Robot.toUtf8()).append('\0').append(MotDePasse.toUtf8());
     QCOMPARE(lignes.value(1), "AUTH PLAIN " + credential.toBase64());
@@ -400,6 +390,21 @@ void tst_MainWindow_Lormet::connexionAuRelais()
                  qPrintable(widget->objectName()));
     }
     QVERIFY(w<QTextEdit>("textEdit_messServeur")->toPlainText().contains("Serveur prêt pour envois"));
+}
+
+// The relay's own certificate authorities come from the configuration too.
+void tst_MainWindow_Lormet::autoritesDuRelais()
+{
+    relais.ajouterConnexion({
+        {"", {"220 relais.example ESMTP\r\n"}},
+        {"EHLO envois.test", {"250-relais.example\r\n250 STARTTLS\r\n"}},
+        {"STARTTLS", {"220 2.0.0 go\r\n"}, true},
+    });
+    ouvrir(false);
+    const QTextEdit* journal = w<QTextEdit>("textEdit_messServeur");
+    QTRY_VERIFY2(journal->toPlainText().contains("Aucun certificat lisible dans le fichier " + autorites()),
+                 qPrintable(journal->toPlainText()));
+    QCOMPARE(relais.ecarts(), QStringList());
 }
 
 void tst_MainWindow_Lormet::boutonEnvoi_data()
@@ -576,18 +581,13 @@ void tst_MainWindow_Lormet::couleur()
     QFETCH(bool, accepte);
     ouvrir();
     placer(QStringLiteral("Votre texte"), true);
-    QColor initiale;
-    TestSupport::surDialogue("QColorDialog", [&](QWidget* d) {
-        QColorDialog* dialogue = static_cast<QColorDialog*>(d);
-        initiale = dialogue->currentColor();
-        dialogue->setCurrentColor(QColor(0, 128, 0));
-        if (accepte)
-            dialogue->accept();
-        else
-            dialogue->reject();
-    });
+    JDialoguesStandard::repondreCouleur(accepte ? QColor(0, 128, 0) : QColor());
     QTest::mouseClick(w<QToolButton>("toolButtonCouleur"), Qt::LeftButton);
-    QCOMPARE(initiale, QColor(Qt::black));
+    const QList<JDialoguesStandard::Demande> demandes = JDialoguesStandard::demandes();
+    QCOMPARE(demandes.size(), 1);
+    QCOMPARE(demandes.first().genre, JDialoguesStandard::Demande::Couleur);
+    QCOMPARE(demandes.first().couleur, QColor(Qt::black)); // opens on the current colour
+    QCOMPARE(demandes.first().parent, m_fenetre.data());
     const QColor attendue = accepte ? QColor(0, 128, 0) : QColor(Qt::black);
     QCOMPARE(editeur()->document()->find(QStringLiteral("Votre texte")).charFormat().foreground().color(), attendue);
     QCOMPARE(w<QToolButton>("toolButtonCouleur")->icon().pixmap(16, 16).toImage().pixelColor(8, 8), attendue);
@@ -712,6 +712,8 @@ void tst_MainWindow_Lormet::campagne()
         const QString nom = c.a.left(c.a.indexOf(" <"));
         QVERIFY2(c.html.contains("Bonjour " + nom.toHtmlEscaped()), qPrintable(nom));
         QVERIFY(c.html.contains("mailto:" + destinataires.at(i)));
+        static const QRegularExpression identifiant(QStringLiteral("\r\nMessage-ID: <[0-9a-f]{32}@envois\\.test>\r\n"));
+        QVERIFY2(identifiant.match(QString::fromLatin1(messages.at(i))).hasMatch(), messages.at(i).left(600).constData());
     }
 
     QStringList annonces;
@@ -984,10 +986,17 @@ void tst_MainWindow_Lormet::imagesDisque()
     QAction* disque = w<QToolButton>("toolButtonImage")->menu()->actions().value(1);
     QCOMPARE(disque->text(), QStringLiteral("Image disque"));
 
-    choisirFichier(a);
+    JDialoguesStandard::repondreFichier(a);
     disque->trigger();
-    choisirFichier(b);
+    JDialoguesStandard::repondreFichier(b);
     disque->trigger();
+    const QList<JDialoguesStandard::Demande> demandes = JDialoguesStandard::demandes();
+    QCOMPARE(demandes.size(), 2);
+    QCOMPARE(demandes.first().genre, JDialoguesStandard::Demande::Fichier);
+    QCOMPARE(demandes.first().parent, m_fenetre.data());
+    QCOMPARE(demandes.first().titre, QStringLiteral("Sélectionnez une image"));
+    QCOMPARE(demandes.first().dossier, QStringLiteral("."));
+    QCOMPARE(demandes.first().filtres, QStringLiteral("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
     const QString copieA = dossierLocal() + "verte.png";
     const QString copieB = dossierLocal() + "jaune été.png"; // under the trimmed name
     QVERIFY(QFileInfo::exists(copieA));
@@ -1039,7 +1048,7 @@ void tst_MainWindow_Lormet::imageDisqueRefusee()
         QVERIFY(env.ecrireFichier(QStringLiteral("img/email/verte.png"), png(Qt::red)));
     ouvrir();
     const QString avant = editeur()->toHtml();
-    choisirFichier(fichier);
+    JDialoguesStandard::repondreFichier(fichier);
     w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
     QCOMPARE(message(), erreur);
     QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
@@ -1058,7 +1067,7 @@ void tst_MainWindow_Lormet::imageSupprimeeEnvoyeeQuandMeme()
 {
     QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
     ouvrir();
-    choisirFichier(env.chemin(QStringLiteral("source/verte.png")));
+    JDialoguesStandard::repondreFichier(env.chemin(QStringLiteral("source/verte.png")));
     w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
     editeur()->setPlainText(QStringLiteral("Plus d'image"));
     for (int i = 0; i < 2; ++i) {
