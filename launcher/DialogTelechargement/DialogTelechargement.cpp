@@ -64,10 +64,15 @@ QByteArray DialogTelechargement::telecharge(const QString& url, const QString& u
     m_buffer.clear();
     m_urlAffichee = urlAffichee;
 
+    const QUrl adresse(url, QUrl::TolerantMode);
     m_telechargeur->definirUrlAffichee(urlAffichee);
-    m_telechargeur->telecharger(QUrl(url, QUrl::TolerantMode));
+    m_telechargeur->telecharger(adresse);
+    // An invalid address is refused at once, with no end of download to wait for.
+    if (!adresse.isValid())
+        m_fini = true;
     // Sleeps in the event dispatcher until something happens, so the wait costs no
-    // processor time; the end slots set the flag.
+    // processor time. Only the end of this download ends the wait: its error may come
+    // first, and an end left behind would be taken for the next call's.
     while (!m_fini)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
@@ -80,7 +85,6 @@ void DialogTelechargement::_MessageErreur(const QString& message)
     ui->labelTexte->setText(QStringLiteral("Erreur survenue: ") + message);
     m_buffer.clear();
     m_erreur = true;
-    m_fini = true;
 }
 
 void DialogTelechargement::_FinTelechargement(const QByteArray& donnees, const QString& url)
