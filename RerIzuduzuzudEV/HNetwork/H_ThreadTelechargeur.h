@@ -10,8 +10,6 @@
 #include <QString>
 #include <QUrl>
 
-class QSaveFile;
-
 // Fetches one URL with a GET. The body is kept in memory, or streamed into a file given
 // beforehand. Asynchronous, or synchronous through a nested event loop on the GUI thread
 // (no thread is started). Authentication requests are relayed to the owner, who fills in
