@@ -167,10 +167,8 @@ H_XmlDoc::elementXml H_XmlDoc::_continueParse(QXmlStreamReader& reader, bool* en
         const QXmlStreamReader::TokenType jeton = reader.readNext();
         if (jeton == QXmlStreamReader::StartElement) {
             _pompe();
-            if (stop) {
-                pile.last().enfants.append(elementXml());
+            if (stop)
                 break;
-            }
             pile.append(debutElement(reader, _nom(reader.name())));
         } else if (jeton == QXmlStreamReader::EndElement) {
             if (pile.size() == 1) {
