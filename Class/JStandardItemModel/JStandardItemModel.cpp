@@ -24,8 +24,6 @@ JStandardItemModel::JStandardItemModel(const QString& fichier, const QString& do
 
 void JStandardItemModel::_oublieRecherche()
 {
-    if (rechercheColonne.isNull() && rechercheTexte.isNull() && resultats.isEmpty())
-        return;
     curseur = 0;
     rechercheTexte = QString();
     rechercheColonne = QString();
