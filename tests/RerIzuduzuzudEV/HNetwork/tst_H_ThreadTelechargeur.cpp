@@ -148,8 +148,8 @@ void tst_H_ThreadTelechargeur::echecs_data()
     QTest::newRow("muet au milieu du corps") << "muet corps" << int(QNetworkReply::OperationCanceledError) << silence;
 }
 
-// A synchronous call returns on the first error report; the reply's end is still
-// handled afterwards, and nothing is left on screen.
+// A failure is reported once, and a synchronous call returns only once the reply's end
+// has been handled; nothing is left on screen.
 void tst_H_ThreadTelechargeur::echecs()
 {
     QFETCH(QString, cas);
