@@ -5,10 +5,6 @@ JDialogDate::JDialogDate(const QDate& debut, const QDate& fin, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , ui(new Ui_JDialogDate)
 {
-    // The icon lives in the framework's static library: this reference links it into every
-    // program that has the dialog, where it registers at load, in time for the modules' date
-    // actions too.
-    Q_INIT_RESOURCE(JDialogDate);
     ui->setupUi(this);
     setDoubleDate(false);
 

@@ -31,7 +31,6 @@ void DialogTelechargement::_initialise(const QString& titre, const QString& text
     ui->setupUi(this);
     setTextes(titre, texte);
     m_fini = false;
-    m_erreur = false;
     m_telechargeur = new H_ThreadTelechargeur(this);
 
     connect(m_telechargeur, &H_ThreadTelechargeur::onProvideAuthentication,
@@ -60,7 +59,6 @@ QByteArray DialogTelechargement::telecharge(const QString& url, const QString& u
     QCoreApplication::processEvents();
 
     m_fini = false;
-    m_erreur = false;
     m_buffer.clear();
     m_urlAffichee = urlAffichee;
 
@@ -84,15 +82,13 @@ void DialogTelechargement::_MessageErreur(const QString& message)
 {
     ui->labelTexte->setText(QStringLiteral("Erreur survenue: ") + message);
     m_buffer.clear();
-    m_erreur = true;
 }
 
 void DialogTelechargement::_FinTelechargement(const QByteArray& donnees, const QString& url)
 {
     // The body of a failed reply is the server's error page, not an answer; the error
-    // text stays shown. The downloader's own verdict is asked too: the network's error
-    // may be reported after the end.
-    if (!m_erreur && m_telechargeur->telechargementReussi()) {
+    // text stays shown.
+    if (m_telechargeur->telechargementReussi()) {
         ui->labelTexte->setText(QStringLiteral("Fin de téléchargement du fichier ")
                                 + (m_urlAffichee.isEmpty() ? url : m_urlAffichee));
         m_buffer.append(donnees);

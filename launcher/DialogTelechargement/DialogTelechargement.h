@@ -48,7 +48,6 @@ private:
     Ui::DialogTelechargement* ui;
     H_ThreadTelechargeur* m_telechargeur;
     bool m_fini;
-    bool m_erreur;
     QByteArray m_buffer;
     QString m_urlAffichee;
 };

@@ -2,15 +2,8 @@
 
 #include <QtGlobal>
 
-// The launcher's pictures live in a static library: register them from a unit that
-// every user of the module table pulls in, or the linker drops them.
-static int enregistrerRessources()
-{
-    Q_INIT_RESOURCE(launcher);
-    qRegisterMetaType<accesJolvo>("accesJolvo");
-    return 0;
-}
-static const int ressourcesEnregistrees = enregistrerRessources();
+// The access id is a signal argument: registered, it can be queued or recorded.
+static const int typeEnregistre = qRegisterMetaType<accesJolvo>("accesJolvo");
 
 const QList<QPair<accesJolvo, QStringList>> listeLogiciels = {
     {AccesListeClients, {QStringLiteral("Liste Clients"), QStringLiteral("Liste des clients"), QStringLiteral(":/logiciels/client")}},

@@ -16,6 +16,7 @@ private slots:
     void telecharge_data();
     void telecharge();
     void deuxAppelsIndependants();
+    void urlInvalide();
     void attenteEndormieEtAnnulation();
     void urlAfficheeSansSecret();
 
@@ -87,6 +88,17 @@ void tst_DialogTelechargement::deuxAppelsIndependants()
     DialogTelechargement dialogue;
     QCOMPARE(dialogue.telecharge(m_serveur.url("/qt/version").toString()), QByteArray("1.0.1.6"));
     QCOMPARE(dialogue.telecharge(m_serveur.url("/absent").toString()), QByteArray());
+    QCOMPARE(dialogue.telecharge(m_serveur.url("/qt/version").toString()), QByteArray("1.0.1.6"));
+}
+
+// An address the downloader refuses at once starts no download: the call still returns,
+// with the error shown, and the next one works.
+void tst_DialogTelechargement::urlInvalide()
+{
+    DialogTelechargement dialogue;
+    QCOMPARE(dialogue.telecharge(QStringLiteral("http://[::1/qt/version")), QByteArray());
+    QVERIFY(texte(dialogue).startsWith(QStringLiteral("Erreur survenue: ")));
+    QVERIFY(!dialogue.isVisible());
     QCOMPARE(dialogue.telecharge(m_serveur.url("/qt/version").toString()), QByteArray("1.0.1.6"));
 }
 
