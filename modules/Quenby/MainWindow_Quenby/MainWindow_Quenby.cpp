@@ -14,14 +14,11 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QScopedPointer>
-#include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QUrl>
