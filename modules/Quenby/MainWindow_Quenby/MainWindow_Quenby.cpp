@@ -226,8 +226,9 @@ void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
 void MainWindow_Quenby::changeTva()
 {
     const GardeSuppression garde(this);
-    const double tvaNormale = JReglage::TvaNormale.lire();
-    const double tvaReduite = JReglage::TvaReduite.lire();
+    double tvaReduite = 0;
+    double tvaNormale = 0;
+    JDialogChoixTva::recupereTauxTva(tvaReduite, tvaNormale);
     JDialogChoixTva dialogue(tvaReduite, tvaNormale, this);
     if (dialogue.exec() == QDialog::Accepted) {
         // Both rates are written together, changed or not.
