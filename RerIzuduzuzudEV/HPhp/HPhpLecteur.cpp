@@ -198,9 +198,6 @@ bool ascii(const Car* p, qint64 n)
 class Chaines
 {
 public:
-    // Sets the fresh variant v to the string [p, p + n).
-    void dans(QVariant& v, const Car* p, int n) { v = variant(p, n); }
-
     QVariant variant(const Car* p, int n)
     {
         if (n == 0 || n > longueurMax)
@@ -320,7 +317,7 @@ bool LecteurExact::chaine(QVariant& v)
         if (!f || !fermeChaine(f, m_fin) || f + 1 == m_fin)
             return false;
     }
-    m_chaines.dans(v, contenu, int(f - contenu));
+    v = m_chaines.variant(contenu, int(f - contenu));
     m_p = f + 2;
     return true;
 }

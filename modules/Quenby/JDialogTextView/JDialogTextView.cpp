@@ -115,7 +115,6 @@ JDialogTextView::~JDialogTextView()
 
 void JDialogTextView::setTexteHtml(const QString& texte)
 {
-    texteHtml.clear();
     texteHtml = texte;
 }
 

@@ -98,12 +98,7 @@ JQuenby::JQuenby(const double& tvaReduite, const double& tvaNormale, QWidget* pa
     marge = 450;
 }
 
-JQuenby::~JQuenby()
-{
-    caddies.clear();
-    recapitulatifParcs.clear();
-    recapitulatifFormules.clear();
-}
+JQuenby::~JQuenby() = default;
 
 QString JQuenby::ligneActivite()
 {

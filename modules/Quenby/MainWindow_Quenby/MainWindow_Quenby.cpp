@@ -14,14 +14,11 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QScopedPointer>
-#include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QUrl>
@@ -229,8 +226,9 @@ void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
 void MainWindow_Quenby::changeTva()
 {
     const GardeSuppression garde(this);
-    const double tvaNormale = JReglage::TvaNormale.lire();
-    const double tvaReduite = JReglage::TvaReduite.lire();
+    double tvaReduite = 0;
+    double tvaNormale = 0;
+    JDialogChoixTva::recupereTauxTva(tvaReduite, tvaNormale);
     JDialogChoixTva dialogue(tvaReduite, tvaNormale, this);
     if (dialogue.exec() == QDialog::Accepted) {
         // Both rates are written together, changed or not.

@@ -53,10 +53,10 @@ private:
     Ui::MainWindow_Quenby* ui;
     JXmlItemModel* modeleBillets;
     JDateFilterProxyModel* proxyBillets;
-    // While "Créer les factures" runs: the files the user let it replace, once each, and
-    // the invoices whose files were kept.
+    // While "Créer les factures" runs: the files the user let it replace, once each.
     bool enSerie = false;
     QSet<QString> remplacementsAccordes;
+    // The invoices whose files were kept: those of the series so far, or the one just made.
     QStringList facturesConservees;
 };
 

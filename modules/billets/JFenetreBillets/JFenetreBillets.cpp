@@ -5,7 +5,6 @@
 #include "JDialogBillet.h"
 #include "JDialogDate.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QLabel>

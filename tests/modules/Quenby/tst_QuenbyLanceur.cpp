@@ -1,14 +1,11 @@
-#include "FakeHttpServer.h"
-#include "JAccesLogiciels.h"
 #include "JMenuItem.h"
 #include "JolvoLog.h"
-#include "MainWindow_Quenby.h"
-#include "TestSupport.h"
+#include "TestLanceur.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QStatusBar>
 #include <QtTest>
 
 // The invoice module opened from the launcher, from the module library itself.
@@ -17,42 +14,36 @@ class tst_QuenbyLanceur : public QObject
     Q_OBJECT
 private slots:
     void ouvertureEtFermeture();
+    void cleanupTestCase();
 
 private:
-    TestSupport::Environnement env;
+    TestLanceur::Banc banc{"MainWindow_Quenby"};
 };
 
 void tst_QuenbyLanceur::ouvertureEtFermeture()
 {
-    FakeHttpServer serveur;
-    QVERIFY(serveur.ecouter());
-    env.definirHote(serveur.hote());
-    serveur.route("/bde/vuvadoz.xml", TestSupport::reponseRobot(TestSupport::baseXml(2)));
-    serveur.route("/bde/redazudedevur.xml", TestSupport::reponseRobot(TestSupport::baseXml(3)));
+    QVERIFY(banc.demarrer(QStringLiteral("24")));
+    banc.serveur().route("/bde/vuvadoz.xml", TestSupport::reponseRobot(TestSupport::baseXml(2)));
+    banc.serveur().route("/bde/redazudedevur.xml", TestSupport::reponseRobot(TestSupport::baseXml(3)));
 
-    JAccesLogiciels acces;
-    QVERIFY(acces.setAcces(QStringLiteral("24")));
-    JolvoLog lanceur(acces.listeMenu());
-    lanceur.show();
+    // The councils are read first: the window is ready once the tickets are.
+    const QString lue = QStringLiteral("Lecture de la base terminée 3");
     for (int fois = 0; fois < 2; ++fois) {
-        const QList<JMenuItem*> boutons = lanceur.findChildren<JMenuItem*>();
-        QCOMPARE(boutons.size(), 1);
-        QTest::mouseClick(boutons.first(), Qt::LeftButton);
-        QPointer<MainWindow_Quenby> fenetre;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && qobject_cast<MainWindow_Quenby*>(w))
-                fenetre = qobject_cast<MainWindow_Quenby*>(w);
-        }
+        QCOMPARE(banc.lanceur().findChildren<JMenuItem*>().size(), 1);
+        const QPointer<QMainWindow> fenetre = banc.ouvrir(24, lue);
         QVERIFY(fenetre);
         QCOMPARE(fenetre->windowTitle(), QStringLiteral("Facturation des CE"));
         QCOMPARE(fenetre->menuBar()->actions().last()->text(), QStringLiteral("1.0.0.2"));
-        QVERIFY(!lanceur.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(fenetre->statusBar()->findChild<QLabel*>()->text(),
-                                  QStringLiteral("Lecture de la base terminée 3"), 20000);
-        fenetre->close();
-        QTRY_VERIFY(!fenetre);
-        QVERIFY(lanceur.isVisible());
+        QVERIFY(!banc.lanceur().isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(TestLanceur::etat(fenetre)->text(), lue, 20000);
+        QVERIFY(TestLanceur::fermer(fenetre));
+        QVERIFY(banc.lanceur().isVisible());
     }
+}
+
+void tst_QuenbyLanceur::cleanupTestCase()
+{
+    banc.arreter();
 }
 
 QTEST_MAIN(tst_QuenbyLanceur)
