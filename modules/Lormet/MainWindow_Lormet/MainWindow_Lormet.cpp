@@ -13,7 +13,6 @@
 #include "JLabelStatut.h"
 #include "Smtp.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
