@@ -350,8 +350,7 @@ void Smtp::_traite(const QByteArray& reponse)
             emit status(QStringLiteral("Email envoyé avec succès"));
             _finTransaction(Envoye);
         } else {
-            emit statusErreur(texte);
-            m_erreur = texte;
+            _signale(texte);
             _finTransaction(Refuse);
         }
         return;
@@ -400,8 +399,7 @@ void Smtp::_commande(const QByteArray& ligne, Phase suivante)
 
 void Smtp::_annuleTransaction(const QString& erreur, Issue apres)
 {
-    emit statusErreur(erreur);
-    m_erreur = erreur;
+    _signale(erreur);
     m_issueApresRset = apres;
     _commande("RSET", Rset);
 }
@@ -432,8 +430,7 @@ void Smtp::_connexion()
 
 void Smtp::_abandonne(bool definitif, const QString& erreur)
 {
-    emit statusErreur(erreur);
-    m_erreur = erreur;
+    _signale(erreur);
     m_ouvertureDefinitivementRatee = definitif;
     _passe(Deconnecte);
     m_socket->abort();
@@ -454,13 +451,11 @@ void Smtp::_perdu()
         _finTransaction(m_issueApresRset);
         return;
     case Accueil:
-        m_erreur = QStringLiteral("Connexion au serveur SMTP impossible.");
-        emit statusErreur(m_erreur);
+        _signale(QStringLiteral("Connexion au serveur SMTP impossible."));
         _passe(Deconnecte);
         return;
     default:
-        m_erreur = QStringLiteral("Connexion au serveur SMTP perdue.");
-        emit statusErreur(m_erreur);
+        _signale(QStringLiteral("Connexion au serveur SMTP perdue."));
         _passe(Deconnecte);
         if (phase == FinMessage)
             _finTransaction(Echec); // the relay may have the message: no second copy
@@ -488,8 +483,7 @@ void Smtp::_erreursSsl(const QList<QSslError>& erreurs)
     QStringList textes;
     for (const QSslError& erreur : erreurs)
         textes << erreur.errorString();
-    m_erreur = QStringLiteral("Certificat du serveur SMTP refusé : ") + textes.join(QStringLiteral("; "));
-    emit statusErreur(m_erreur);
+    _signale(QStringLiteral("Certificat du serveur SMTP refusé : ") + textes.join(QStringLiteral("; ")));
     // The socket drops the handshake itself; the password is never sent.
     m_ouvertureDefinitivementRatee = true;
     _passe(Deconnecte);
@@ -523,11 +517,16 @@ bool Smtp::_attend(const std::function<bool()>& fini)
     return true;
 }
 
+void Smtp::_signale(const QString& erreur)
+{
+    m_erreur = erreur;
+    emit statusErreur(erreur);
+}
+
 void Smtp::_termine(Resultat resultat, const QString& erreur)
 {
     m_resultat = resultat;
-    m_erreur = erreur;
-    emit statusErreur(erreur);
+    _signale(erreur);
 }
 
 void Smtp::_envoie(const QString& adresse, const QByteArray& message)

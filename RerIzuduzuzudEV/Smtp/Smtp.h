@@ -122,6 +122,8 @@ private:
     void _annuleTransaction(const QString& erreur, Issue apres);
     void _passe(Phase phase);
     void _abandonne(bool definitif, const QString& erreur);
+    // Reports a failure and keeps it as the reason erreur() gives.
+    void _signale(const QString& erreur);
     void _termine(Resultat resultat, const QString& erreur);
     void _perdu();
     void _finTransaction(Issue issue);

@@ -10,7 +10,7 @@
 class QTcpServer;
 class QTcpSocket;
 
-// An SMTP relay on 127.0.0.1 (ephemeral port). A connection either follows a
+// An SMTP relay on 127.0.0.1. A connection either follows a
 // transcript given by the test, or, without one, gets the relay's behaviour: by
 // default a permissive relay that accepts AUTH PLAIN and every message.
 class FakeSmtpServer : public QObject

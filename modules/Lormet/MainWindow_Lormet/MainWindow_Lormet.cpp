@@ -13,7 +13,6 @@
 #include "JLabelStatut.h"
 #include "Smtp.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -500,8 +499,8 @@ void MainWindow_Lormet::Lormets()
                     const QString adresse = contact->colonnes.value(1).toString();
                     const QString html = _messageEmail(nom, adresse);
                     m_smtp->LormetHtml(adresse, nom, sujet, html);
-                    // Only a contact the relay answered for is unticked: the others are
-                    // what a new send must serve.
+                    // Only a contact sent, or refused for its own sake, is unticked: the
+                    // others are what a new send must serve.
                     switch (m_smtp->resultat()) {
                     case Smtp::Resultat::Envoye:
                         ++envoyes;

@@ -771,7 +771,7 @@ void tst_MainWindow_Lormet::arret()
     QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
     disconnect(suivi);
 
-    // The message under way goes out, then the campaign stops; its list is cleared.
+    // The message under way goes out, then the campaign stops.
     QCOMPARE(relais.messages().size(), avant + 1);
     if (suppression) {
         QTRY_VERIFY(!fenetre);
@@ -1161,10 +1161,10 @@ void tst_MainWindow_Lormet::programmeSeul()
             qWarning("not ready");
         fenetre->close();
     });
-    QTimer garde20s;
-    garde20s.setSingleShot(true);
-    connect(&garde20s, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    garde20s.start(30000);
+    QTimer garde30s;
+    garde30s.setSingleShot(true);
+    connect(&garde30s, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    garde30s.start(30000);
     QCOMPARE(MainWindowModule::executeSeule(fenetre), 0);
     QVERIFY(!garde);
 }
