@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -229,13 +228,7 @@ bool ecrire(const QString& dossier, QString* erreur)
     }
     const QDir sites(QDir(dossier).filePath(QStringLiteral("sites")));
     for (const QString& relatif : fichiers()) {
-        const QString chemin = sites.filePath(relatif);
-        if (!QDir().mkpath(QFileInfo(chemin).path())) {
-            if (erreur)
-                *erreur = QStringLiteral("Impossible de créer le dossier %1").arg(QFileInfo(chemin).path());
-            return false;
-        }
-        if (!DemoOutils::ecrireFichier(chemin, fichier(relatif), erreur))
+        if (!DemoOutils::ecrireFichier(sites.filePath(relatif), fichier(relatif), erreur))
             return false;
     }
     return true;
