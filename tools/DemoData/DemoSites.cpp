@@ -125,9 +125,9 @@ QByteArray pied(const Parc& parc)
     p.setPen(Qt::white);
     p.setFont(police(nom, 26, true, 480));
     p.drawText(QRect(20, 4, 500, hauteur - 4), Qt::AlignLeft | Qt::AlignVCenter, nom);
-    p.setFont(police(QString(), 15, false, 300));
-    p.drawText(QRect(largeur - 320, 4, 300, hauteur - 4), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Ouvert toute l'année"));
+    const QString ouverture = QStringLiteral("Ouvert toute l'année");
+    p.setFont(police(ouverture, 15, false, 300));
+    p.drawText(QRect(largeur - 320, 4, 300, hauteur - 4), Qt::AlignRight | Qt::AlignVCenter, ouverture);
     p.end();
     return DemoOutils::png(image);
 }
