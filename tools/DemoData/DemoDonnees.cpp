@@ -130,11 +130,6 @@ QByteArray DemoDonnees::utilisateurs()
 bool DemoDonnees::ecrire(const QString& dossier, int lignes, QString* erreur)
 {
     const QDir d(dossier);
-    if (!d.mkpath(QStringLiteral("bde"))) {
-        if (erreur)
-            *erreur = QStringLiteral("Impossible de créer le dossier %1").arg(d.filePath(QStringLiteral("bde")));
-        return false;
-    }
     return ecrireFichier(d.filePath(QStringLiteral("bde/jolvoclients.xml")), baseClients(lignes), erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/vuvadoz.xml")), baseCe(lignes), erreur)
         && ecrireFichier(d.filePath(QStringLiteral("bde/paiement_jolvo.xml")), baseBilletsWeb(lignes), erreur)

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Demo data for the demo server and the benchmarks. Every base comes from its own
+// Demo data for the demo server and its tests. Every base comes from its own
 // fixed seed, so the same row count always gives the same bytes, and a bigger base
 // starts with the rows of a smaller one.
 class DemoDonnees
@@ -21,7 +21,7 @@ public:
     // PHP-serialized text; its price in cents is the sum of its tickets and formulas. The councils'
     // orders go to a dozen councils of "vuvadoz" (keys 1 to 12, fewer when `conseils` is smaller).
     static QByteArray baseBilletsWeb(int lignes);
-    static QByteArray baseBilletsCe(int lignes, int conseils = LignesParDefaut);
+    static QByteArray baseBilletsCe(int lignes, int conseils);
     // The demo users file: one "name;password;ids" line per user.
     static QByteArray utilisateurs();
 

@@ -113,13 +113,6 @@ QByteArray image(const QString& nom)
 bool ecrire(const QString& dossier, QString* erreur)
 {
     const QDir d(dossier);
-    for (const char* sousDossier : {"csv", "img/email"}) {
-        if (!d.mkpath(QLatin1String(sousDossier))) {
-            if (erreur)
-                *erreur = QStringLiteral("Impossible de créer le dossier %1").arg(d.filePath(QLatin1String(sousDossier)));
-            return false;
-        }
-    }
     for (const QString& nom : listes()) {
         if (!DemoOutils::ecrireFichier(d.filePath(QStringLiteral("csv/") + nom), liste(nom), erreur))
             return false;

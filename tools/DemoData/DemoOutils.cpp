@@ -1,6 +1,8 @@
 #include "DemoOutils.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 
@@ -61,6 +63,12 @@ QByteArray png(const QImage& image)
 
 bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur)
 {
+    const QString dossier = QFileInfo(chemin).path();
+    if (!QDir().mkpath(dossier)) {
+        if (erreur)
+            *erreur = QStringLiteral("Impossible de créer le dossier %1").arg(dossier);
+        return false;
+    }
     QSaveFile f(chemin);
     if (f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size() && f.commit())
         return true;

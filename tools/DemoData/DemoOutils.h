@@ -42,7 +42,7 @@ QString email(Alea& a, const QString& prenom, const QString& nom);
 // A picture as PNG bytes.
 QByteArray png(const QImage& image);
 
-// Writes a whole file or nothing. False with a French message on failure.
+// Writes a whole file or nothing, creating its folder. False with a French message on failure.
 bool ecrireFichier(const QString& chemin, const QByteArray& contenu, QString* erreur = nullptr);
 
 // A server base: one "donnee" element per row, one child element per cell.

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -126,9 +125,9 @@ QByteArray pied(const Parc& parc)
     p.setPen(Qt::white);
     p.setFont(police(nom, 26, true, 480));
     p.drawText(QRect(20, 4, 500, hauteur - 4), Qt::AlignLeft | Qt::AlignVCenter, nom);
-    p.setFont(police(QString(), 15, false, 300));
-    p.drawText(QRect(largeur - 320, 4, 300, hauteur - 4), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Ouvert toute l'année"));
+    const QString ouverture = QStringLiteral("Ouvert toute l'année");
+    p.setFont(police(ouverture, 15, false, 300));
+    p.drawText(QRect(largeur - 320, 4, 300, hauteur - 4), Qt::AlignRight | Qt::AlignVCenter, ouverture);
     p.end();
     return DemoOutils::png(image);
 }
@@ -229,13 +228,7 @@ bool ecrire(const QString& dossier, QString* erreur)
     }
     const QDir sites(QDir(dossier).filePath(QStringLiteral("sites")));
     for (const QString& relatif : fichiers()) {
-        const QString chemin = sites.filePath(relatif);
-        if (!QDir().mkpath(QFileInfo(chemin).path())) {
-            if (erreur)
-                *erreur = QStringLiteral("Impossible de créer le dossier %1").arg(QFileInfo(chemin).path());
-            return false;
-        }
-        if (!DemoOutils::ecrireFichier(chemin, fichier(relatif), erreur))
+        if (!DemoOutils::ecrireFichier(sites.filePath(relatif), fichier(relatif), erreur))
             return false;
     }
     return true;

@@ -8,7 +8,8 @@
 #include <QString>
 
 // A stand-in for the company's administration server, serving a demo data folder
-// (see DemoDonnees): the version, the users' access ids and the XML bases.
+// (see DemoDonnees): the version, the users' access ids, the XML bases and the e-mail
+// module's lists, images and park sites (see DemoServeurEmails).
 class DemoServeur : public QObject
 {
     Q_OBJECT

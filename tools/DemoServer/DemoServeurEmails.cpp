@@ -15,6 +15,19 @@ const QByteArray PrefixeListes = "/csv/";
 const QByteArray PrefixeImages = "/img/email/";
 const QByteArray PrefixeSites = "/sites/";
 
+// A name that can only stand for a file inside its folder.
+bool nomValide(const QString& nom)
+{
+    if (nom.isEmpty() || nom.startsWith(QLatin1Char('.')) || nom.contains(QLatin1Char('/'))
+        || nom.contains(QLatin1Char('\\')))
+        return false;
+    for (const QChar c : nom) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 // The names of a folder's files, comma-separated, in name order.
 FakeHttpServer::Reponse noms(const QString& dossier, const QStringList& filtres)
 {
@@ -87,18 +100,6 @@ FakeHttpServer::Reponse recoitImage(const FakeHttpServer::Requete& requete, cons
 }
 
 } // namespace
-
-bool nomValide(const QString& nom)
-{
-    if (nom.isEmpty() || nom.startsWith(QLatin1Char('.')) || nom.contains(QLatin1Char('/'))
-        || nom.contains(QLatin1Char('\\')))
-        return false;
-    for (const QChar c : nom) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
-}
 
 void installer(FakeHttpServer& http, const QString& dossier, const QString& robot, const QString& motDePasse)
 {

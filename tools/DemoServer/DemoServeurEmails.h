@@ -18,9 +18,6 @@ namespace DemoServeurEmails {
 
 void installer(FakeHttpServer& http, const QString& dossier, const QString& robot, const QString& motDePasse);
 
-// A name that can only stand for a file inside its folder.
-bool nomValide(const QString& nom);
-
 } // namespace DemoServeurEmails
 
 #endif // DEMOSERVEUREMAILS_H

@@ -8,7 +8,6 @@
 #include "JItem.h"
 #include "TestSupport.h"
 
-#include <QEventLoop>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -64,11 +63,9 @@ QByteArray tst_DemoServeurEmails::pageWeb(const QString& chemin, bool* reussi)
 {
     QNetworkAccessManager reseau;
     QScopedPointer<QNetworkReply> reponse(reseau.get(QNetworkRequest(serveur->http().url(chemin))));
-    QEventLoop boucle;
-    connect(reponse.data(), &QNetworkReply::finished, &boucle, &QEventLoop::quit);
-    if (!reponse->isFinished())
-        boucle.exec();
-    const bool ok = reponse->error() == QNetworkReply::NoError;
+    // Bounded: a page that never comes fails the check instead of hanging the test.
+    const bool ok = QTest::qWaitFor([&]() { return reponse->isFinished(); }, 10000)
+        && reponse->error() == QNetworkReply::NoError;
     if (reussi)
         *reussi = ok;
     return ok ? reponse->readAll() : QByteArray();
