@@ -66,8 +66,8 @@ void metALEchelle(QTextDocument& document, const QList<Morceau>& texte, qreal fa
 
 // Words are not cut at a line's end. A table then grows wider than it is with words cut
 // only when its longest words do not fit the page: it is written smaller, down to 60 %;
-// beyond that the document is laid out as before, words cut where needed, so that nothing
-// is lost past the page's edge.
+// beyond that, or when a word outside the tables is wider than the page, the document is
+// laid out as before, words cut where needed, so that nothing is lost past the page's edge.
 void ajusteTablesALaLargeur(QTextDocument& document)
 {
     QList<QPair<QTextTable*, qreal>> tables;
@@ -75,6 +75,7 @@ void ajusteTablesALaLargeur(QTextDocument& document)
         if (auto* table = qobject_cast<QTextTable*>(cadre))
             tables << qMakePair(table, largeur(document, table));
     }
+    const qreal largeurDocument = document.size().width();
 
     const QTextOption coupe = document.defaultTextOption();
     QTextOption motsEntiers = coupe;
@@ -82,6 +83,11 @@ void ajusteTablesALaLargeur(QTextDocument& document)
     document.setDefaultTextOption(motsEntiers);
 
     QList<QList<Morceau>> reduits;
+    const auto revientALaCoupe = [&]() {
+        for (const QList<Morceau>& texte : qAsConst(reduits))
+            metALEchelle(document, texte, 1.0);
+        document.setDefaultTextOption(coupe);
+    };
     for (const auto& t : qAsConst(tables)) {
         const auto deborde = [&]() { return largeur(document, t.first) > t.second + 0.5; };
         if (!deborde())
@@ -90,12 +96,12 @@ void ajusteTablesALaLargeur(QTextDocument& document)
         for (qreal facteur = 0.9; facteur > 0.55 && deborde(); facteur -= 0.1)
             metALEchelle(document, reduits.last(), facteur);
         if (deborde()) {
-            for (const QList<Morceau>& texte : qAsConst(reduits))
-                metALEchelle(document, texte, 1.0);
-            document.setDefaultTextOption(coupe);
+            revientALaCoupe();
             return;
         }
     }
+    if (document.size().width() > largeurDocument + 0.5)
+        revientALaCoupe();
 }
 
 } // namespace

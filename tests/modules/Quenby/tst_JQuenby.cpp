@@ -432,19 +432,24 @@ void tst_JQuenby::motsEntiers_data()
 {
     QTest::addColumn<QString>("numero"); // of the last order
     QTest::addColumn<bool>("entiers");   // every word whole
+    QTest::addColumn<QString>("titre");  // empty: none
 
-    QTest::newRow("trois parcs") << "CMD-3" << true;
+    QTest::newRow("trois parcs") << "CMD-3" << true << QString();
     // Too long for its column at the table's size: the table is written smaller.
-    QTest::newRow("numéro long") << QStringLiteral("CE5100420000000000000000") << true;
+    QTest::newRow("numéro long") << QStringLiteral("CE5100420000000000000000") << true << QString();
     // Too long even so: cut, but whole on the page.
     QTest::newRow("numéro démesuré") << QStringLiteral("CE51004200000000000000000000000000000000000000000000000000000000000000")
-                                     << false;
+                                     << false << QString();
+    // A word wider than the page outside any table (a long council code in the title).
+    QTest::newRow("titre démesuré") << "CMD-3" << false
+                                    << "Facture N°CE" + QString(90, QLatin1Char('X'));
 }
 
 void tst_JQuenby::motsEntiers()
 {
     QFETCH(QString, numero);
     QFETCH(bool, entiers);
+    QFETCH(QString, titre);
 
     // The park cell of an order over the three parks is the longest word of its table.
     const Ligne vovezuvor{"VOVEZUVOR", "journee", 2, 1, 0, 12.5, 9.9, 0};
@@ -452,6 +457,8 @@ void tst_JQuenby::motsEntiers()
     const Ligne varozedavivare{"VAROZEDAVIVARE", "nocturne", 0, 2, 1, 0, 11.5, 5};
     Sonde facture(7, 19.6);
     facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+    if (!titre.isEmpty())
+        facture.setTitre(titre);
     facture.ajoute({{{vovezuvor, combi, varozedavivare}, 123450}, {{varozedavivare, vovezuvor}, 4200}});
     facture.ajouteBillets(numero, commande({vovezuvor}), 100, QDate(2013, 3, 5));
     facture.calcule();
@@ -468,7 +475,9 @@ void tst_JQuenby::motsEntiers()
                 mots << mot;
         }
     }
-    const QStringList cellules = EnteteRecap + EnteteDetails + QStringList{"VOVEZUVOR/COMBI/VAROZEDAVIVARE", numero};
+    QStringList cellules = EnteteRecap + EnteteDetails + QStringList{"VOVEZUVOR/COMBI/VAROZEDAVIVARE", numero};
+    if (!titre.isEmpty())
+        cellules << titre;
     for (const QString& mot : cellules.join(' ').split(separateurs))
         QVERIFY2(entiers ? mots.contains(mot) : texte.contains(mot), qPrintable(mot));
 }
