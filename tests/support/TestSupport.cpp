@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QXmlStreamWriter>
 
+#include <csignal>
+
 namespace TestSupport {
 
 Environnement::Environnement()
@@ -156,6 +158,20 @@ void surDialogue(const char* classe, const std::function<void(QWidget*)>& action
         }
         return nullptr;
     }, action, delaiMs);
+}
+
+LimiteTailleFichiers::LimiteTailleFichiers(rlim_t octets)
+{
+    getrlimit(RLIMIT_FSIZE, &m_avant);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = m_avant;
+    limite.rlim_cur = octets;
+    setrlimit(RLIMIT_FSIZE, &limite);
+}
+
+LimiteTailleFichiers::~LimiteTailleFichiers()
+{
+    setrlimit(RLIMIT_FSIZE, &m_avant);
 }
 
 } // namespace TestSupport

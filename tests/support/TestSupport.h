@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <sys/resource.h>
 
 class QSignalSpy;
 class QWidget;
@@ -68,6 +69,18 @@ void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs =
 
 // Same, for a widget whose class inherits `classe` (e.g. "JDialogDate").
 void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs = 10000);
+
+// While it lives, the files of this process can grow no larger than `octets`, as on a
+// full disk; a write past it fails instead of ending the process.
+class LimiteTailleFichiers
+{
+public:
+    explicit LimiteTailleFichiers(rlim_t octets);
+    ~LimiteTailleFichiers();
+
+private:
+    rlimit m_avant;
+};
 
 } // namespace TestSupport
 

@@ -8,33 +8,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
-namespace {
-
-// While it lives, the files of this process can grow no larger than `octets`, as on a
-// full disk.
-class LimiteTailleFichiers
-{
-public:
-    explicit LimiteTailleFichiers(rlim_t octets)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_avant);
-        std::signal(SIGXFSZ, SIG_IGN); // a write past it fails instead of ending the process
-        rlimit limite = m_avant;
-        limite.rlim_cur = octets;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteTailleFichiers() { setrlimit(RLIMIT_FSIZE, &m_avant); }
-
-private:
-    rlimit m_avant;
-};
-
-} // namespace
 
 // One base on the fake server, behind Basic authentication with the configured robot
 // account, cached in bde/ of a private data folder.
@@ -334,11 +310,11 @@ void tst_JFichierServeur::ecritureRateeGardeLaCopie()
     QSignalSpy messages(&f, SIGNAL(onMessageErreur(QString)));
     QByteArray copie;
     QStringList attendus;
-    std::unique_ptr<LimiteTailleFichiers> limite;
+    std::unique_ptr<TestSupport::LimiteTailleFichiers> limite;
     if (cas == "plein") {
         // The other program's copy lands while ours comes in; ours then hits a full disk.
         copie = "la copie d'un autre programme";
-        limite.reset(new LimiteTailleFichiers(rlim_t(base.size() / 2)));
+        limite.reset(new TestSupport::LimiteTailleFichiers(rlim_t(base.size() / 2)));
         connect(f.findChild<H_ThreadTelechargeur*>(), &H_ThreadTelechargeur::onProgressionDownload, this,
                 [&](qint64 recu) {
                     if (recu > 0 && !QFile::exists(local()))
