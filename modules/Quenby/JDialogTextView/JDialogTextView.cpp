@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtMath>
+
+#include <cstdio>
 
 namespace {
 
@@ -104,6 +107,24 @@ void ajusteTablesALaLargeur(QTextDocument& document)
         revientALaCoupe();
 }
 
+// The PDF engine does not report a failed write (a full disk): a whole file ends with
+// its end-of-file marker.
+bool pdfEntier(const QString& chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly) || !fichier.seek(qMax<qint64>(0, fichier.size() - 32)))
+        return false;
+    return fichier.readAll().trimmed().endsWith("%%EOF");
+}
+
+// Puts the written file in the invoice's place: in one step where the system allows it.
+bool remplace(const QString& source, const QString& cible)
+{
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(cible).constData()) == 0)
+        return true;
+    return (!QFile::exists(cible) || QFile::remove(cible)) && QFile::rename(source, cible);
+}
+
 } // namespace
 
 JDialogTextView::JDialogTextView(QWidget* parent)
@@ -154,10 +175,24 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     progression.setRange(0, 1);
     QCoreApplication::processEvents();
 
+    // Written beside the invoice and put in its place once whole: a failed write never
+    // leaves a broken file where a previous invoice of the same number was.
+    QString cheminTemporaire;
+    {
+        QTemporaryFile temporaire(QFileInfo(fichier).absolutePath() + QStringLiteral("/.")
+                                  + QFileInfo(fichier).fileName() + QStringLiteral("-XXXXXX"));
+        temporaire.setAutoRemove(false);
+        if (!temporaire.open()) {
+            progression.close();
+            return false;
+        }
+        cheminTemporaire = temporaire.fileName();
+    }
+
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fichier);
+    printer.setOutputFileName(cheminTemporaire);
     // The layout works in points: the sizes are device pixels.
     const qreal point = 72.0 / printer.resolution();
     printer.setPageMargins(QMarginsF(marge * point, (marge + hauteurEntete) * point, marge * point,
@@ -178,6 +213,7 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     QPainter painter;
     if (!painter.begin(&printer)) {
         progression.close();
+        QFile::remove(cheminTemporaire);
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
@@ -208,7 +244,10 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     progression.setValue(compteur);
     QCoreApplication::processEvents();
     painter.restore();
-    const bool ecrit = painter.end() && printer.printerState() != QPrinter::Error;
+    const bool ecrit = painter.end() && printer.printerState() != QPrinter::Error && pdfEntier(cheminTemporaire)
+        && remplace(cheminTemporaire, fichier);
+    if (!ecrit)
+        QFile::remove(cheminTemporaire);
     progression.close();
     return ecrit;
 }

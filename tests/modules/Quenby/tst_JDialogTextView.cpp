@@ -75,6 +75,7 @@ private slots:
     void resultatsEtRechargement();
     void dossiersCrees();
     void ecritureImpossible();
+    void ecritureInterrompueGardeLAncienne();
 
 private:
     QTemporaryDir dossier;
@@ -182,6 +183,35 @@ void tst_JDialogTextView::ecritureImpossible()
     vue.exec();
     QVERIFY(!vue.exportePdf(dossier.filePath(QStringLiteral("bouchon/facture.pdf"))));
     QVERIFY(vue.appels.isEmpty());
+}
+
+// The disk fills while an invoice replaces an older one of the same name: the older one stays
+// whole, and the failure is told.
+void tst_JDialogTextView::ecritureInterrompueGardeLAncienne()
+{
+    const QString fichier = dossier.filePath(QStringLiteral("remplacee.pdf"));
+    const QByteArray ancienne("%PDF-1.4 ancienne facture");
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(ancienne) == ancienne.size());
+    }
+
+    Sonde vue;
+    vue.setTexteHtml(QStringLiteral("<p>") + QString(4000, QLatin1Char('x')) + QStringLiteral("</p>"));
+    repondre(true);
+    vue.exec();
+    bool ecrit = true;
+    {
+        const TestSupport::LimiteTailleFichiers limite(2048);
+        ecrit = vue.exportePdf(fichier);
+    }
+    QVERIFY(!ecrit);
+    QFile relue(fichier);
+    QVERIFY(relue.open(QIODevice::ReadOnly));
+    QCOMPARE(relue.readAll(), ancienne);
+    // Nothing left beside it.
+    QCOMPARE(QDir(dossier.path()).entryList({QStringLiteral(".remplacee.pdf*")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(tst_JDialogTextView)
