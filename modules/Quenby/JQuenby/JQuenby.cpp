@@ -13,6 +13,9 @@
 
 namespace {
 
+// Opens the totals block, which the page layout keeps on one page.
+const char* const TotalHorsTaxes = "Total hors taxes";
+
 QString montant(double valeur)
 {
     return QString::number(valeur, 'f', 2);
@@ -354,7 +357,7 @@ int JQuenby::exec()
     const double tvaMontantReduit = tvaIncluse(sommeReduite, tvaReduite);
     const double tvaMontantNormal = tvaIncluse(sommeNormale, tvaNormale);
 
-    appendTexteHtml(ligneTotal(QStringLiteral("Total hors taxes"), montant(totalTTC - (tvaMontantReduit + tvaMontantNormal))));
+    appendTexteHtml(ligneTotal(QString::fromUtf8(TotalHorsTaxes), montant(totalTTC - (tvaMontantReduit + tvaMontantNormal))));
     appendTexteHtml(ligneTotal(QStringLiteral("TVA à %1%").arg(montant(tvaNormale)), montant(tvaMontantNormal)));
     appendTexteHtml(ligneTotal(QStringLiteral("TVA à %1%").arg(montant(tvaReduite)), montant(tvaMontantReduit)));
     if (commission > 0) {
@@ -392,7 +395,7 @@ void JQuenby::_ajustePages(QTextDocument* document)
     for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(cadre);
         for (int r = 1; table && r < table->rows(); ++r) {
-            if (texteCellule(table->cellAt(r, 0)) != QLatin1String("Total hors taxes"))
+            if (texteCellule(table->cellAt(r, 0)) != QLatin1String(TotalHorsTaxes))
                 continue;
             document->size(); // lays the document out
             if (page(document, table->cellAt(r, 0).firstPosition()) != page(document, table->lastPosition()))
