@@ -52,7 +52,6 @@ JMainWindowBde::~JMainWindowBde()
 
 void JMainWindowBde::_initialise()
 {
-    const GardeSuppression garde(this);
     emit onMessage(QStringLiteral("Téléchargement et lecture de la base en cours ..."));
     chargeBase(modele);
     tableView->setModel(proxy);
@@ -65,7 +64,7 @@ void JMainWindowBde::chargeBase(JXmlItemModel* base)
     bool erreur = false;
     const QMetaObject::Connection suivi =
         connect(base, &JXmlItemModel::onMessageErreur, this, [&erreur]() { erreur = true; });
-    base->initialise();
+    attendre([base] { base->initialise(); });
     disconnect(suivi);
     // A base read only in part, or not at all, keeps its red message rather than claiming
     // success; otherwise the status says what was read, even nothing.

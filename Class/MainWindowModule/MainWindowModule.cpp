@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
@@ -36,6 +37,11 @@ MainWindowModule::GardeSuppression::~GardeSuppression()
                 delete fenetre;
         },
         Qt::QueuedConnection);
+}
+
+int MainWindowModule::attendre(QDialog& dialogue)
+{
+    return attendre([&dialogue] { return dialogue.exec(); });
 }
 
 bool MainWindowModule::event(QEvent* e)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCloseEvent;
+class QDialog;
 class QProgressBar;
 
 // Base of every module window. A close request is refused and reported with
@@ -16,19 +17,6 @@ class MainWindowModule : public QMainWindow
     Q_OBJECT
 public:
     explicit MainWindowModule(QWidget* parent = nullptr);
-
-    // Held by the window for as long as it waits in a nested event loop (a modal dialog, a
-    // download, a send): a deferred deletion asked meanwhile is done once the last one ends.
-    class GardeSuppression
-    {
-    public:
-        explicit GardeSuppression(MainWindowModule* fenetre);
-        ~GardeSuppression();
-
-    private:
-        MainWindowModule* m_fenetre;
-        Q_DISABLE_COPY(GardeSuppression)
-    };
 
     // The owner asked for the window's deletion while it waited: work in progress stops at
     // its next step.
@@ -51,6 +39,17 @@ signals:
     void prog_close();
 
 protected:
+    // Every nested event loop of the window's code (a modal dialog, a menu, a download, a send,
+    // a read) runs through here: a deferred deletion asked meanwhile is done once the last one
+    // has ended and control is back in an event loop.
+    template <class Attente>
+    auto attendre(Attente&& attente) -> decltype(attente())
+    {
+        const GardeSuppression garde(this);
+        return attente();
+    }
+    int attendre(QDialog& dialogue);
+
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -65,6 +64,17 @@ protected:
     static void avanceProgression(QProgressBar* barre, int valeur);
 
 private:
+    class GardeSuppression
+    {
+    public:
+        explicit GardeSuppression(MainWindowModule* fenetre);
+        ~GardeSuppression();
+
+    private:
+        MainWindowModule* m_fenetre;
+        Q_DISABLE_COPY(GardeSuppression)
+    };
+
     int m_gardes = 0;
     bool m_suppressionDemandee = false;
 };

@@ -130,7 +130,6 @@ MainWindow_Lormet::~MainWindow_Lormet()
 
 void MainWindow_Lormet::_initialise()
 {
-    const GardeSuppression garde(this);
     using Cle = JConfiguration::Cle;
     const QString robot = JConfiguration::texte(Cle::SmtpExpediteur);
     Smtp::Parametres parametres;
@@ -140,12 +139,14 @@ void MainWindow_Lormet::_initialise()
                        robot, robot, JConfiguration::motDePasse(), parametres);
 
     _message(QStringLiteral("Chargement des listes de contacts"));
-    const QStringList listes = _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
+    const QStringList listes = attendre([this] {
+        return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
+    });
 
     m_modele = new JCsvItemModel(listes, this);
     connect(m_modele, &JAbstractItemModel::onProgressionParse, this, &MainWindow_Lormet::_progressionParse);
     connect(m_modele, &JAbstractItemModel::onMessageErreur, this, &MainWindow_Lormet::_messageErreur);
-    m_modele->initialise();
+    attendre([this] { m_modele->initialise(); });
 
     ui->treeViewCsv->setModel(m_modele);
     ui->treeViewCsv->setColumnWidth(0, 150);
@@ -291,8 +292,8 @@ void MainWindow_Lormet::_textUnderline()
 
 void MainWindow_Lormet::_textColor()
 {
-    const GardeSuppression garde(this);
-    const QColor couleur = JDialoguesStandard::choisirCouleur(ui->textEdit_texteHtml->textColor(), this);
+    const QColor couleur =
+        attendre([this] { return JDialoguesStandard::choisirCouleur(ui->textEdit_texteHtml->textColor(), this); });
     if (!couleur.isValid())
         return;
     QTextCharFormat format;
@@ -333,24 +334,24 @@ void MainWindow_Lormet::_insereImage(const QString& chemin)
 
 void MainWindow_Lormet::_insereImageServeur()
 {
-    const GardeSuppression garde(this);
-    const QStringList images =
-        _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
+    const QStringList images = attendre([this] {
+        return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
+    });
     JDialogImageServeur dialogue(images, dossierImagesServeur(), dossierImagesLocal(), this);
     // Modal from the start: the window is not used while the images load.
     dialogue.setModal(true);
     dialogue.show();
-    dialogue.chargeImages();
-    if (dialogue.exec() == QDialog::Accepted && !dialogue.imageSelectionnee().isEmpty())
+    attendre([&dialogue] { dialogue.chargeImages(); });
+    if (attendre(dialogue) == QDialog::Accepted && !dialogue.imageSelectionnee().isEmpty())
         _insereImage(dossierImagesLocal() + dialogue.imageSelectionnee());
 }
 
 void MainWindow_Lormet::_insereImageDisque()
 {
-    const GardeSuppression garde(this);
-    const QString nom = JDialoguesStandard::choisirFichier(this, QStringLiteral("Sélectionnez une image"),
-                                                           QStringLiteral("."),
-                                                           tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
+    const QString nom = attendre([this] {
+        return JDialoguesStandard::choisirFichier(this, QStringLiteral("Sélectionnez une image"), QStringLiteral("."),
+                                                  tr("JPEG (*.jpg)\nGIF (*.gif)\nPNG (*.png)\n"));
+    });
     if (nom.isEmpty() || !QFile::exists(nom)) {
         _messageErreur(QStringLiteral("Fichier inexistant: ") + nom);
         return;
@@ -416,13 +417,14 @@ void MainWindow_Lormet::_alignmentChanged(Qt::Alignment alignement)
 
 void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
 {
-    const GardeSuppression garde(this);
     qCDebug(lcLormet) << Q_FUNC_INFO << chemin;
     H_Uploadeur uploadeur(this);
     connect(&uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
     connect(&uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
-    uploadeur.uploaderSynchrone(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/post-image-email"),
-                                chemin);
+    attendre([&] {
+        uploadeur.uploaderSynchrone(
+            JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/post-image-email"), chemin);
+    });
 }
 
 QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& email)
@@ -468,7 +470,6 @@ void MainWindow_Lormet::Lormets()
     if (m_campagneEnCours)
         return;
     m_campagneEnCours = true;
-    const GardeSuppression garde(this);
 
     m_smtp->expediteur = ui->emailDeLExpDiteurLineEdit->text();
     ui->treeViewCsv->setEnabled(false);
@@ -498,7 +499,7 @@ void MainWindow_Lormet::Lormets()
                     const QString nom = contact->colonnes.value(0).toString();
                     const QString adresse = contact->colonnes.value(1).toString();
                     const QString html = _messageEmail(nom, adresse);
-                    m_smtp->LormetHtml(adresse, nom, sujet, html);
+                    attendre([&] { m_smtp->LormetHtml(adresse, nom, sujet, html); });
                     // Only a contact sent, or refused for its own sake, is unticked: the
                     // others are what a new send must serve.
                     switch (m_smtp->resultat()) {
@@ -550,10 +551,9 @@ void MainWindow_Lormet::Lormets()
 
 void MainWindow_Lormet::previsuEmail()
 {
-    const GardeSuppression garde(this);
     JDialogWebView dialogue(QStringLiteral("Prévisualisation du email"), this);
     const QString html =
         _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::Cle::EntrepriseExemple));
     dialogue.afficheHtml(html);
-    dialogue.exec();
+    attendre(dialogue);
 }

@@ -197,10 +197,9 @@ void MainWindow_Quenby::filtreCe()
 
 void MainWindow_Quenby::filtreDates()
 {
-    const GardeSuppression garde(this);
     JDialogDate dialogue(proxyBillets->dateDebut, proxyBillets->dateFin, this);
     dialogue.setDoubleDate(true);
-    if (dialogue.exec() == QDialog::Accepted) {
+    if (attendre(dialogue) == QDialog::Accepted) {
         proxyBillets->colonneDate = BilletVente;
         proxyBillets->setFilterDate(dialogue.getDateDebut(), dialogue.getDateFin());
         emit onMessage(QStringLiteral("Filtrage des CE par date de billets vendus: du ") +
@@ -215,22 +214,20 @@ void MainWindow_Quenby::_tableCeContextMenuRequested(QPoint pos)
 {
     if (!tableView->currentIndex().isValid())
         return;
-    const GardeSuppression garde(this);
     QMenu menu(this);
     menu.addAction(QStringLiteral("Creer une facture"), this, &MainWindow_Quenby::_fabriqueFactureSelectedCe);
     menu.addAction(QStringLiteral("Creer une facture avec commission"), this,
                    &MainWindow_Quenby::_fabriqueFactureCommissionSelectedCe);
-    menu.exec(tableView->viewport()->mapToGlobal(pos));
+    attendre([&] { menu.exec(tableView->viewport()->mapToGlobal(pos)); });
 }
 
 void MainWindow_Quenby::changeTva()
 {
-    const GardeSuppression garde(this);
     double tvaReduite = 0;
     double tvaNormale = 0;
     JDialogChoixTva::recupereTauxTva(tvaReduite, tvaNormale);
     JDialogChoixTva dialogue(tvaReduite, tvaNormale, this);
-    if (dialogue.exec() == QDialog::Accepted) {
+    if (attendre(dialogue) == QDialog::Accepted) {
         // Both rates are written together, changed or not.
         JReglage::TvaNormale.ecrire(dialogue.tvaNormale());
         JReglage::TvaReduite.ecrire(dialogue.tvaReduite());
@@ -239,10 +236,9 @@ void MainWindow_Quenby::changeTva()
 
 double MainWindow_Quenby::changeCommission()
 {
-    const GardeSuppression garde(this);
     double valeur = JReglage::Commission.lire();
     JDialogChoixCommission dialogue(valeur, this);
-    if (dialogue.exec() == QDialog::Accepted) {
+    if (attendre(dialogue) == QDialog::Accepted) {
         valeur = dialogue.commission();
         JReglage::Commission.ecrire(valeur);
     }
@@ -270,7 +266,6 @@ void MainWindow_Quenby::_noteConservee(const QString& numero)
 
 void MainWindow_Quenby::fabriqueFacture()
 {
-    const GardeSuppression garde(this);
     const QDate aujourdhui = QDate::currentDate();
     QStringList existantes;
     for (int i = 0; i < proxy->rowCount(); ++i) {
@@ -278,7 +273,7 @@ void MainWindow_Quenby::fabriqueFacture()
         if (QFileInfo::exists(cheminFacture(numero)) && !existantes.contains(numero))
             existantes << numero;
     }
-    const ChoixSerie choix = existantes.isEmpty() ? ChoixSerie::RemplacerTout : choixSerie(this, existantes);
+    const ChoixSerie choix = existantes.isEmpty() ? ChoixSerie::RemplacerTout : attendre([&] { return choixSerie(this, existantes); });
     if (choix == ChoixSerie::Annuler) {
         emit onMessage(QStringLiteral("Création des factures annulée : aucune facture n'a été faite."));
         return;
@@ -325,7 +320,6 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
     const QModelIndex ce = proxy->mapToSource(proxy->index(row, CeCle));
     if (!ce.isValid())
         return;
-    const GardeSuppression garde(this);
     const QDate aujourdhui = QDate::currentDate();
     double tvaReduite = 0;
     double tvaNormale = 0;
@@ -335,7 +329,7 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
     facture.commission = commission;
     const auto cellule = [this, row](int colonne) { return _celluleCe(row, colonne); };
     const QString numero = numeroFacture(cellule(CeCode), aujourdhui);
-    {
+    attendre([&] {
         QProgressDialog attente(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0,
                                 100, nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         attente.setWindowTitle(QStringLiteral("Préparation de la facture en cours."));
@@ -370,18 +364,18 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
                                   billet(BilletPrix).toUInt(),
                                   QDateTime::fromSecsSinceEpoch(billet(BilletVente).toUInt()).date());
         }
-    }
+    });
 
-    if (facture.exec() != 1)
+    if (attendre(facture) != 1)
         return;
     const QString chemin = cheminFacture(numero);
     // A file that the series was allowed to replace is replaced once: a second council with
     // the same number is asked about again.
-    if (QFileInfo::exists(chemin) && !remplacementsAccordes.remove(chemin) && !remplacerFacture(this, numero)) {
+    if (QFileInfo::exists(chemin) && !remplacementsAccordes.remove(chemin) && !attendre([&] { return remplacerFacture(this, numero); })) {
         _noteConservee(numero);
         return;
     }
-    if (facture.exportePdf(chemin))
+    if (attendre([&] { return facture.exportePdf(chemin); }))
         QDesktopServices::openUrl(QUrl::fromLocalFile(dossierFactures()));
     else
         emit onMessageErreur(QStringLiteral("Impossible d'écrire la facture ") + chemin);

@@ -59,10 +59,9 @@ void JFenetreBillets::rechercher()
 
 void JFenetreBillets::filtreDates()
 {
-    const GardeSuppression garde(this);
     JDialogDate dialogue(proxy->dateDebut, proxy->dateFin, this);
     dialogue.setDoubleDate(true);
-    if (dialogue.exec() != QDialog::Accepted)
+    if (attendre(dialogue) != QDialog::Accepted)
         return;
     proxy->colonneDate = m_billetterie.colonneCreation;
     proxy->setFilterDate(dialogue.getDateDebut(), dialogue.getDateFin());
@@ -83,7 +82,6 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     caddie.dateCreation = QDateTime::fromSecsSinceEpoch(_entier(ligne, b.colonneCreation)).date();
     caddie.prix = _entier(ligne, b.colonnePrix) / 100.0;
 
-    const GardeSuppression garde(this);
     // Declared after the order: its cards point into it, so the dialog goes first.
     JDialogBillet dialogue(caddie, this);
     dialogue.setEmailClient(_texte(ligne, b.colonneEmail));
@@ -99,7 +97,7 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     const quint32 utilisation = _entier(ligne, b.colonneUtilisation, &utilise);
     if (utilise)
         dialogue.setDateUtilisation(QDateTime::fromSecsSinceEpoch(utilisation));
-    dialogue.exec();
+    attendre(dialogue);
 }
 
 QString JFenetreBillets::_texte(int ligne, int colonne) const

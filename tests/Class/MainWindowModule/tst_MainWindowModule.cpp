@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <optional>
 
 // The owner deletes a module window later once it is closed, possibly while the window waits
 // in a nested event loop: the deletion waits for the window's last wait to end.
@@ -20,11 +19,15 @@ private slots:
 
 namespace {
 
-using Garde = MainWindowModule::GardeSuppression;
+class Fenetre : public MainWindowModule
+{
+public:
+    using MainWindowModule::attendre;
+};
 
 // A nested event loop, as a modal dialog or a download runs one; `pendant` runs from an event
 // handler inside it, as the launcher's tray menu does.
-void attendre(const std::function<void()>& pendant = nullptr)
+void boucle(const std::function<void()>& pendant = nullptr)
 {
     QEventLoop boucle;
     if (pendant)
@@ -37,14 +40,14 @@ void attendre(const std::function<void()>& pendant = nullptr)
 
 void tst_MainWindowModule::suppressionPendantUneAttente_data()
 {
-    QTest::addColumn<int>("gardes");            // guards held around the wait, one inside the other
+    QTest::addColumn<int>("attentes");          // waits of the window, one inside the other
     QTest::addColumn<bool>("deuxDemandes");     // the owner asks twice, as the tray's "Fermer tout" does
     QTest::addColumn<bool>("autresEvenements"); // other events are queued for the window as the wait ends
     QTest::addColumn<bool>("nouvelleAttente");  // the window waits again before the loop comes back
 
-    QTest::newRow("sans garde") << 0 << false << false << false;
-    QTest::newRow("une garde") << 1 << false << false << false;
-    QTest::newRow("deux gardes") << 2 << false << false << false;
+    QTest::newRow("boucle hors attente") << 0 << false << false << false;
+    QTest::newRow("une attente") << 1 << false << false << false;
+    QTest::newRow("deux attentes") << 2 << false << false << false;
     QTest::newRow("demandée deux fois") << 1 << true << false << false;
     QTest::newRow("autres événements en attente") << 1 << false << true << false;
     QTest::newRow("nouvelle attente avant la suppression") << 1 << false << false << true;
@@ -52,46 +55,51 @@ void tst_MainWindowModule::suppressionPendantUneAttente_data()
 
 void tst_MainWindowModule::suppressionPendantUneAttente()
 {
-    QFETCH(int, gardes);
+    QFETCH(int, attentes);
     QFETCH(bool, deuxDemandes);
     QFETCH(bool, autresEvenements);
     QFETCH(bool, nouvelleAttente);
 
-    const QPointer<MainWindowModule> fenetre = new MainWindowModule;
+    const QPointer<Fenetre> fenetre = new Fenetre;
     const auto supprimer = [&]() {
         fenetre->deleteLater();
         if (deuxDemandes)
             fenetre->deleteLater();
     };
-    std::optional<Garde> exterieure;
-    if (gardes > 1)
-        exterieure.emplace(fenetre);
-    {
-        std::optional<Garde> garde;
-        if (gardes > 0)
-            garde.emplace(fenetre);
+    if (attentes == 0) {
+        boucle(supprimer);
+        QVERIFY(!fenetre);
+        return;
+    }
+    const auto interieure = [&]() {
         QVERIFY(!fenetre->suppressionDemandee());
-        attendre(supprimer);
-        if (gardes == 0) {
-            QVERIFY(!fenetre);
-            return;
-        }
-        QVERIFY(fenetre);
-        QVERIFY(fenetre->suppressionDemandee());
-        if (autresEvenements)
-            QCoreApplication::postEvent(fenetre, new QEvent(QEvent::User));
+        bool demandee = false;
+        const int code = fenetre->attendre([&]() {
+            boucle(supprimer);
+            demandee = fenetre && fenetre->suppressionDemandee();
+            if (autresEvenements && fenetre)
+                QCoreApplication::postEvent(fenetre, new QEvent(QEvent::User));
+            return 7;
+        });
+        QVERIFY(demandee);
+        QCOMPARE(code, 7);
+    };
+    if (attentes > 1) {
+        bool vivante = false;
+        fenetre->attendre([&]() {
+            interieure();
+            // The outer wait goes on: the window with it.
+            boucle();
+            vivante = fenetre;
+        });
+        QVERIFY(vivante);
+    } else {
+        interieure();
     }
-    // Not from inside the guard's end: the code that held it still runs.
+    // Not from inside the wait's end: the code that waited still runs.
     QVERIFY(fenetre);
-    if (exterieure) {
-        attendre();
-        QVERIFY(fenetre);
-        exterieure.reset();
-        QVERIFY(fenetre);
-    }
     if (nouvelleAttente) {
-        const Garde garde(fenetre);
-        attendre();
+        fenetre->attendre([] { boucle(); });
         QVERIFY(fenetre);
     }
     QTRY_VERIFY(!fenetre);
