@@ -102,8 +102,11 @@ void H_NetworkAbstract::_deleteProgression()
 {
     if (!progression)
         return;
-    if (progression->isVisible())
-        progression->hide();
+    // Hiding is not enough: a progress dialog shows itself once its minimum duration has
+    // passed, and where no event loop gets round to the deletion (the launcher's start-up)
+    // it would come back, modal, over whatever follows. A reset stops that for good.
+    progression->reset();
+    progression->hide();
     progression->deleteLater();
     progression = nullptr;
 }

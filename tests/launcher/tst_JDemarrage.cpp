@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -46,6 +48,13 @@ public:
     QString motDePasse = QStringLiteral("motsecret");
     int rejeterA = 0;
     std::function<void(JolvoLog*)> surFenetre;
+    std::function<void()> avantPremiereAcceptation;
+    // Before answering a box (shown for real), or the log-in dialog from its second
+    // appearance on, leaves it up long enough for a progress dialog left behind to show
+    // itself, and notes the texts of those shown.
+    bool guetter = false;
+    QStringList progressionsVues;
+    QStringList titresBoites; // of the boxes shown for real
 
     int apparitions = 0;
     QStringList textesTelechargement; // the download dialog's text at each log-in dialog
@@ -91,11 +100,36 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible())
                 continue;
-            if (auto* d = qobject_cast<DialogUtilisateur*>(w))
-                _identification(d);
+            if (auto* b = qobject_cast<QMessageBox*>(w)) {
+                if (!_attendre()) {
+                    titresBoites << b->windowTitle();
+                    b->reject();
+                }
+            } else if (auto* d = qobject_cast<DialogUtilisateur*>(w)) {
+                if (apparitions == 0 || !_attendre())
+                    _identification(d);
+            }
             else if (auto* f = qobject_cast<JolvoLog*>(w); f && !fenetreVue)
                 _fenetre(f);
         }
+    }
+
+    // True while the wait goes on.
+    bool _attendre()
+    {
+        if (!guetter)
+            return false;
+        if (!m_guet.isValid())
+            m_guet.start();
+        // A progress dialog shows itself 4 s after its creation unless reset or deleted.
+        if (m_guet.elapsed() < 5000)
+            return true;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                progressionsVues << p->labelText();
+        }
+        guetter = false;
+        return false;
     }
 
     void _identification(DialogUtilisateur* d)
@@ -104,6 +138,8 @@ private:
         if (apparitions == 1) {
             d->findChild<QLineEdit*>(QStringLiteral("votreNomDAdministrateurLineEdit"))->setText(nom);
             d->findChild<QLineEdit*>(QStringLiteral("motDePasseLineEdit"))->setText(motDePasse);
+            if (avantPremiereAcceptation)
+                avantPremiereAcceptation();
         }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (qobject_cast<DialogTelechargement*>(w))
@@ -130,6 +166,7 @@ private:
 
     QTimer m_minuterie;
     QElapsedTimer m_chrono;
+    QElapsedTimer m_guet;
 };
 
 // A box with no parent and one button.
@@ -164,6 +201,8 @@ private slots:
     void cheminDeLaRequete_data();
     void cheminDeLaRequete();
     void fermerToutTermine();
+    void progressionTerminee_data();
+    void progressionTerminee();
 
 private:
     void versionServeur(const QByteArray& corps, int statut = 200);
@@ -448,6 +487,41 @@ void tst_JDemarrage::fermerToutTermine()
     JLanceurLog::definirFabrique(AccesListeClients, reelle);
     QCOMPARE(code, 0);
     QVERIFY(!module);
+}
+
+void tst_JDemarrage::progressionTerminee_data()
+{
+    QTest::addColumn<QString>("declencheur");
+    QTest::addColumn<QString>("titreBoite"); // the box the wait ends on
+    QTest::newRow("serveur injoignable") << "injoignable" << "Aucune connection internet";
+    QTest::newRow("version introuvable (404)") << "404" << "Logiciel de mise à jour introuvable";
+    QTest::newRow("serveur arrêté pendant l'identification") << "arret" << "Utilisateur inconnu";
+}
+
+// The progress dialog of a query that has ended never comes back over what follows: the
+// start-up runs no event loop that would delete it.
+void tst_JDemarrage::progressionTerminee()
+{
+    QFETCH(QString, declencheur);
+    QFETCH(QString, titreBoite);
+    if (declencheur == QLatin1String("injoignable")) {
+        ping(1);
+        m_env->definirHote(QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::portFerme()));
+    } else if (declencheur == QLatin1String("404")) {
+        versionServeur("1.0.1.6", 404);
+    }
+
+    Pilote pilote;
+    JDialoguesStandard::reinitialiser(); // the boxes are shown for real
+    pilote.guetter = true;
+    if (declencheur == QLatin1String("arret")) {
+        pilote.avantPremiereAcceptation = [this]() { m_serveur.reset(); };
+        pilote.rejeterA = 2;
+    }
+    QCOMPARE(JDemarrage::executer(), 1);
+    QVERIFY(!pilote.guetter);
+    QCOMPARE(pilote.progressionsVues, QStringList());
+    QCOMPARE(pilote.titresBoites, QStringList{titreBoite});
 }
 
 QTEST_MAIN(tst_JDemarrage)
