@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 JXmlItemModel::JXmlItemModel(const QString& nom, QObject* parent)
     : JStandardItemModel(nom + QStringLiteral(".xml"), JConfiguration::dossierDonnees() + QStringLiteral("/bde/"),
                          JConfiguration::urlServeur() + QStringLiteral("/bde/"), parent)
@@ -23,9 +25,10 @@ JXmlItemModel::~JXmlItemModel()
 
 void JXmlItemModel::initialise()
 {
-    // A download cancelled by the user leaves its own message as the last word; one
-    // stopped by a close says that the operation was stopped, like a stopped reading.
-    if (!_telecharge() && fichierServeur->telechargementAnnule()) {
+    // A failed download has said why, and that stays the last word: there is no copy to
+    // read after it. One stopped by a close says that the operation was stopped, like a
+    // stopped reading.
+    if (!_telecharge()) {
         if (stop)
             _signaleArret();
         return;
@@ -107,11 +110,20 @@ void JXmlItemModel::_parseXml()
         return;
     }
     const bool lectureArretee = xmlDoc->estArrete();
+    const bool sansEnregistrement = std::all_of(lus.tailles.cbegin(), lus.tailles.cend(), [](int t) { return t < 0; });
+    if (sansEnregistrement && !lectureArretee && !illisible) {
+        // Not a base (a maintenance page, an empty answer): not kept as the day's copy, so
+        // that the next opening asks the server again.
+        QFile::remove(chemin);
+        emit onMessageErreur(lus.tailles.isEmpty()
+                                 ? QStringLiteral("Le fichier ") + fichier + QStringLiteral(" est vide.")
+                                 : QStringLiteral("Le serveur n'a envoyé aucun enregistrement dans le fichier ")
+                                       + fichier + QLatin1Char('.'));
+    }
     if (lus.tailles.isEmpty()) {
+        // The reader's own message, when it could not read, is the reason.
         if (lectureArretee)
             _signaleArret();
-        else
-            emit onMessageErreur(QStringLiteral("Le fichier ") + fichier + QStringLiteral(" est vide."));
         return;
     }
 

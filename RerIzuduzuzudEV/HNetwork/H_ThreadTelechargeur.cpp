@@ -208,19 +208,24 @@ void H_ThreadTelechargeur::_arrete(bool silencieux)
 
 void H_ThreadTelechargeur::telecharger(const QUrl& url)
 {
+    _telecharger(url, url.toString());
+}
+
+void H_ThreadTelechargeur::_telecharger(const QUrl& url, const QString& texte)
+{
     const QString chemin = destination;
     destination.clear();
     annule = false;
     ecritureEchouee = false;
+    reussi = false;
+    // Qt gives no text for an invalid URL: the message shows it as it was given.
+    const QString affichee = urlAffichee.isEmpty() ? texte : urlAffichee;
+    urlAffichee.clear();
     if (!url.isValid()) {
-        reussi = false;
-        emit onMessageErreur(QStringLiteral("Url invalide : ") + url.toString());
+        emit onMessageErreur(QStringLiteral("Url invalide : ") + affichee);
         return;
     }
     fini = false;
-    reussi = false;
-    const QString affichee = urlAffichee.isEmpty() ? url.toString() : urlAffichee;
-    urlAffichee.clear();
 
     Transfert* t = new Transfert(this);
     t->demandee = url;
@@ -464,18 +469,19 @@ QByteArray H_ThreadTelechargeur::resultat(const QUrl& url)
 void H_ThreadTelechargeur::telecharger(const QString& url)
 {
     synchrone = false;
-    telecharger(QUrl(url, QUrl::TolerantMode));
+    _telecharger(QUrl(url, QUrl::TolerantMode), url);
 }
 
 void H_ThreadTelechargeur::telechargerSynchrone(const QUrl& url)
 {
     synchrone = true;
-    telecharger(url);
+    _telecharger(url, url.toString());
 }
 
 void H_ThreadTelechargeur::telechargerSynchrone(const QString& url)
 {
-    telechargerSynchrone(QUrl(url, QUrl::TolerantMode));
+    synchrone = true;
+    _telecharger(QUrl(url, QUrl::TolerantMode), url);
 }
 
 void H_ThreadTelechargeur::enregistrer(QFile* fichier)

@@ -79,6 +79,8 @@ protected:
 private:
     struct Transfert;
 
+    // `texte`: the URL as the caller gave it, for the messages.
+    void _telecharger(const QUrl& url, const QString& texte);
     void _envoie(Transfert* t, const QUrl& url);
     void _donneesRecues(QNetworkReply* reply);
     void _erreurReponse(QNetworkReply* reply, QNetworkReply::NetworkError code);

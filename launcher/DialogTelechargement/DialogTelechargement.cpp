@@ -64,7 +64,7 @@ QByteArray DialogTelechargement::telecharge(const QString& url, const QString& u
 
     const QUrl adresse(url, QUrl::TolerantMode);
     m_telechargeur->definirUrlAffichee(urlAffichee);
-    m_telechargeur->telecharger(adresse);
+    m_telechargeur->telecharger(url);
     // An invalid address is refused at once, with no end of download to wait for.
     if (!adresse.isValid())
         m_fini = true;

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(FakeHttpServer::Reponse)
+
 namespace {
 
 // A module window as the modules build theirs: status line and progress bar in the
@@ -46,6 +48,7 @@ public:
 };
 
 const QString Rouge = QStringLiteral("color:red;font-weight:bold;");
+const QString SansEnregistrement = QStringLiteral("Le serveur n'a envoyé aucun enregistrement dans le fichier base.xml.");
 
 } // namespace
 
@@ -61,6 +64,10 @@ private slots:
     void copieTronquee();
     void statutFinal_data();
     void statutFinal();
+    void raisonDeLEchec_data();
+    void raisonDeLEchec();
+    void corpsSansEnregistrement_data();
+    void corpsSansEnregistrement();
     void lectureArreteeParSonDialogue();
     void recherche();
     void annulationTelechargement();
@@ -150,9 +157,8 @@ void tst_JMainWindowBde::serveurInjoignableSansCopie()
         QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
         f.show();
         QVERIFY(fin.wait(20000));
-        QCOMPARE(TestSupport::textes(erreurs),
-                 QStringList({"Connection refusée", "Problème de lecture: le fichier base.xml n'existe pas."}));
-        QCOMPARE(f.label()->text(), QStringLiteral("Problème de lecture: le fichier base.xml n'existe pas."));
+        QCOMPARE(TestSupport::textes(erreurs), QStringList({"Connection refusée"}));
+        QCOMPARE(f.label()->text(), QStringLiteral("Connection refusée"));
         QCOMPARE(f.label()->styleSheet(), Rouge);
         QCOMPARE(f.table()->model(), f.proxyBase());
         QCOMPARE(f.proxyBase()->rowCount(), 0);
@@ -189,8 +195,12 @@ void tst_JMainWindowBde::statutFinal_data()
     QTest::addColumn<QString>("statut");
     QTest::addColumn<bool>("erreur");
     QTest::newRow("aucun enregistrement") << QByteArray("<base><titre><id>x</id></titre></base>")
-                                          << "Lecture de la base terminée 0" << false;
+                                          << SansEnregistrement << true;
     QTest::newRow("racine vide") << QByteArray("<base/>") << "Le fichier base.xml est vide." << true;
+    QTest::newRow("UTF-8 invalide au début")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<base>\xff\xfe<donnee><id>1</id></donnee></base>")
+        << "Fichier Xml invalide (ligne 1, colonne 38) : Encountered incorrectly encoded content. (fichier base.xml)"
+        << true;
 }
 
 // However the load ends, the status says how, never "en cours".
@@ -206,6 +216,94 @@ void tst_JMainWindowBde::statutFinal()
     QCOMPARE(f.label()->text(), statut);
     QCOMPARE(f.label()->styleSheet(), erreur ? Rouge : QString());
     QCOMPARE(f.proxyBase()->rowCount(), 0);
+}
+
+void tst_JMainWindowBde::raisonDeLEchec_data()
+{
+    QTest::addColumn<FakeHttpServer::Reponse>("reponse");
+    QTest::addColumn<QString>("hote"); // in place of the server's, when given
+    QTest::addColumn<QString>("raison");
+
+    const QString nonEnvoye = QStringLiteral("Le serveur n'a pas envoyé le fichier base.xml : ");
+    const QByteArray base = TestSupport::baseXml(3);
+    FakeHttpServer::Reponse muet = FakeHttpServer::Reponse::texte(base);
+    muet.silence = true;
+    FakeHttpServer::Reponse autreCompte = FakeHttpServer::Reponse::texte(base);
+    autreCompte.utilisateur = QStringLiteral("autre");
+    autreCompte.motDePasse = QStringLiteral("autre");
+    const auto statut = [&base](int code) { return FakeHttpServer::Reponse::texte(base, code); };
+
+    QTest::newRow("silence") << muet << QString() << "Le serveur ne répond plus (aucune donnée depuis 1 s).";
+    QTest::newRow("redirection vers un autre serveur")
+        << FakeHttpServer::Reponse::redirection(302, "http://autre.example/bde/base.xml") << QString()
+        << nonEnvoye + "redirection (HTTP 302) vers un autre serveur refusée (http://autre.example).";
+    QTest::newRow("trop de redirections") << FakeHttpServer::Reponse::redirection(302, "/bde/base.xml") << QString()
+                                          << nonEnvoye + "trop de redirections.";
+    QTest::newRow("page HTML") << FakeHttpServer::Reponse::html("<html><body>Erreur</body></html>") << QString()
+                               << nonEnvoye + "il a répondu par une page HTML.";
+    QTest::newRow("401") << autreCompte << QString() << "Erreur authentification contenu ";
+    QTest::newRow("403") << statut(403) << QString() << "Acces contenu refusé";
+    QTest::newRow("404") << statut(404) << QString() << "Contenu introuvable";
+    QTest::newRow("500") << statut(500) << QString() << "Erreur de connection inconnue";
+    QTest::newRow("503") << statut(503) << QString() << "Erreur de connection inconnue";
+    QTest::newRow("hôte avec un blanc") << statut(200) << "ad min" << "Url invalide : http://ad min/bde/base.xml";
+    QTest::newRow("port 99999") << statut(200) << "127.0.0.1:99999"
+                                << "Url invalide : http://127.0.0.1:99999/bde/base.xml";
+}
+
+// The status ends on why the download failed, not on what follows from it.
+void tst_JMainWindowBde::raisonDeLEchec()
+{
+    QFETCH(FakeHttpServer::Reponse, reponse);
+    QFETCH(QString, hote);
+    QFETCH(QString, raison);
+    serveur->route("/bde/base.xml", reponse);
+    if (!hote.isEmpty())
+        env->definirHote(hote);
+
+    FenetreDemo f(QStringLiteral("base"));
+    f.findChild<H_ThreadTelechargeur*>()->definirDelaiInactivite(300);
+    QSignalSpy erreurs(&f, &JMainWindowBde::onMessageErreur);
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    f.show();
+    QVERIFY(fin.wait(20000));
+    QCOMPARE(TestSupport::textes(erreurs), QStringList{raison});
+    QCOMPARE(f.label()->text(), raison);
+    QCOMPARE(f.label()->styleSheet(), Rouge);
+    QVERIFY(!QFile::exists(env->chemin(QStringLiteral("bde/base.xml"))));
+}
+
+void tst_JMainWindowBde::corpsSansEnregistrement_data()
+{
+    QTest::addColumn<QByteArray>("corps");
+    QTest::addColumn<QString>("statut");
+    QTest::newRow("page de maintenance")
+        << QByteArray("<div class=\"maintenance\"><h1>Maintenance en cours</h1><p>Revenez plus tard.</p></div>")
+        << SansEnregistrement;
+    QTest::newRow("body") << QByteArray("<body><h1>Maintenance en cours</h1></body>") << SansEnregistrement;
+    QTest::newRow("titre seul") << QByteArray("<h1>Maintenance en cours</h1>")
+                                << QStringLiteral("Le fichier base.xml est vide.");
+}
+
+// A body with no record is no base: it is not kept for the day, and the next opening asks
+// the server again.
+void tst_JMainWindowBde::corpsSansEnregistrement()
+{
+    QFETCH(QByteArray, corps);
+    QFETCH(QString, statut);
+    serveur->route("/bde/base.xml", TestSupport::reponseRobot(corps));
+    for (int ouverture = 1; ouverture <= 2; ++ouverture) {
+        serveur->effacerRequetes();
+        FenetreDemo f(QStringLiteral("base"));
+        QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+        f.show();
+        QVERIFY(fin.wait(20000));
+        QVERIFY(serveur->nombreRequetes("/bde/base.xml") > 0);
+        QCOMPARE(f.label()->text(), statut);
+        QCOMPARE(f.label()->styleSheet(), Rouge);
+        QCOMPARE(f.proxyBase()->rowCount(), 0);
+        QVERIFY(!QFile::exists(env->chemin(QStringLiteral("bde/base.xml"))));
+    }
 }
 
 // Closing the reader's dialog stops the read: the records read are shown, and the status

@@ -100,8 +100,8 @@ void tst_JXmlItemModel::lectureDeLaCopie()
     QCOMPARE(valeurs, progression);
     for (int c = 0; c < premiereLigne.size(); ++c)
         QCOMPARE(m.item(0, c)->text(), premiereLigne.at(c));
-    // A well-formed copy stays the day's cache, even an empty one.
-    QVERIFY(QFile::exists(copie()));
+    // A copy with records stays the day's cache; one without is no base.
+    QCOMPARE(QFile::exists(copie()), lignes > 0);
 }
 
 void tst_JXmlItemModel::telechargement_data()
@@ -152,8 +152,7 @@ void tst_JXmlItemModel::serveurInjoignableSansCopie()
     JXmlItemModel m(QStringLiteral("base"));
     QSignalSpy erreur(&m, &JXmlItemModel::onMessageErreur);
     m.initialise();
-    QCOMPARE(TestSupport::textes(erreur),
-             QStringList({"Connection refusée", "Problème de lecture: le fichier base.xml n'existe pas."}));
+    QCOMPARE(TestSupport::textes(erreur), QStringList({"Connection refusée"}));
     QCOMPARE(m.rowCount(), 0);
     QVERIFY(!QFile::exists(copie()));
 }

@@ -21,6 +21,7 @@ private slots:
     void synchroneEtMode();
     void echecs_data();
     void echecs();
+    void urlInvalide_data();
     void urlInvalide();
     void progression();
     void annulation_data();
@@ -206,17 +207,35 @@ void tst_H_ThreadTelechargeur::echecs()
     QCOMPARE(textes.count(), 1);
 }
 
+void tst_H_ThreadTelechargeur::urlInvalide_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("affichee"); // shown in place of a URL that carries a secret
+    QTest::addColumn<QString>("message");
+    QTest::newRow("crochet ouvert") << "http://[::1" << QString() << "Url invalide : http://[::1";
+    QTest::newRow("hôte avec un blanc") << "http://ad min/bde/a.xml" << QString()
+                                        << "Url invalide : http://ad min/bde/a.xml";
+    QTest::newRow("port 99999") << "http://127.0.0.1:99999/bde/a.xml" << QString()
+                                << "Url invalide : http://127.0.0.1:99999/bde/a.xml";
+    QTest::newRow("secret masqué") << "http://ad min/qt/utilisateur/jean/secret" << "http://ad min/qt/utilisateur/jean/***"
+                                   << "Url invalide : http://ad min/qt/utilisateur/jean/***";
+}
+
+// The message names the URL as it was given: Qt has no text for an invalid one.
 void tst_H_ThreadTelechargeur::urlInvalide()
 {
+    QFETCH(QString, url);
+    QFETCH(QString, affichee);
+    QFETCH(QString, message);
     H_ThreadTelechargeur t;
     QSignalSpy textes(&t, SIGNAL(onMessageErreur(QString)));
     QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QString)));
-    const QUrl url(QStringLiteral("http://[::1"));
-    QVERIFY(!url.isValid());
+    QVERIFY(!QUrl(url, QUrl::TolerantMode).isValid());
 
+    t.definirUrlAffichee(affichee);
     t.telechargerSynchrone(url);
     QCOMPARE(textes.count(), 1);
-    QCOMPARE(textes.first().first().toString(), QStringLiteral("Url invalide : ") + url.toString());
+    QCOMPARE(textes.first().first().toString(), message);
     QVERIFY(!t.telechargementReussi());
     QCoreApplication::processEvents();
     QCOMPARE(fin.count(), 0);
