@@ -8,6 +8,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcReseau, "jolvo.reseau")
 
+// The window of the nearest widget among the owners, if any.
+QWidget* fenetreProprietaire(QObject* objet)
+{
+    while (objet && !objet->isWidgetType())
+        objet = objet->parent();
+    return objet ? static_cast<QWidget*>(objet)->window() : nullptr;
+}
+
 } // namespace
 
 H_NetworkAbstract::H_NetworkAbstract(QObject* parent)
@@ -89,10 +97,11 @@ void H_NetworkAbstract::_afficheProgressionDialog(const QString& titre, const QS
 {
     // A dialog left from an earlier transfer would stay on screen, modal, for ever.
     _deleteProgression();
-    progression = new QProgressDialog(texte, QStringLiteral("Annuler"), 0, 100, nullptr,
+    // Above the window it works for, but blocking none: Qt drops a close request aimed at a
+    // window that a modal dialog blocks, and the window's close must be able to stop it.
+    progression = new QProgressDialog(texte, QStringLiteral("Annuler"), 0, 100, fenetreProprietaire(this),
                                       Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     progression->setWindowTitle(titre);
-    progression->setWindowModality(Qt::ApplicationModal);
     progression->setMinimumDuration(100);
     // What a cancel stops is the subclass's business.
     connect(progression, &QProgressDialog::canceled, this, &H_NetworkAbstract::onUserStop);

@@ -3,13 +3,13 @@
 
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkAccessManager;
 class QProgressDialog;
 
-// Common base of the HTTP clients: the access manager, one modal progress dialog per
-// transfer, and the French text of every network error.
+// Common base of the HTTP clients: the access manager, one progress dialog per transfer, and the French text of every network error.
 class H_NetworkAbstract : public QObject
 {
     Q_OBJECT
@@ -42,7 +42,7 @@ protected:
 
     bool synchrone;
     QNetworkAccessManager* manager;
-    QProgressDialog* progression;
+    QPointer<QProgressDialog> progression;
 };
 
 #endif // H_NETWORKABSTRACT_H

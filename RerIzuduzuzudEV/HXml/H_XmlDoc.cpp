@@ -42,6 +42,14 @@ inline void ajouteTexte(H_XmlDoc::elementXml& e, const QXmlStreamReader& reader)
         e.texte += t;
 }
 
+// The window of the nearest widget among the owners, if any.
+QWidget* fenetreProprietaire(QObject* objet)
+{
+    while (objet && !objet->isWidgetType())
+        objet = objet->parent();
+    return objet ? static_cast<QWidget*>(objet)->window() : nullptr;
+}
+
 // Closes the innermost open element into its parent.
 inline void fermeElement(QVector<H_XmlDoc::elementXml>& pile)
 {
@@ -67,7 +75,7 @@ H_XmlDoc::H_XmlDoc(const QString& chemin, QObject* parent)
 H_XmlDoc::~H_XmlDoc()
 {
     stop = true;
-    delete dialog;
+    delete dialog.data();
     delete reader;
 }
 
@@ -93,11 +101,12 @@ H_XmlDoc::elementXml H_XmlDoc::lire(const std::function<void(elementXml&)>& enfa
         return racine;
     }
 
+    // Above the window it reads for, but blocking none: Qt drops a close request aimed at a
+    // window that a modal dialog blocks, and the window's close must stop the parse.
     dialog = new QProgressDialog(QStringLiteral("Analyse du fichier ") + chemin + QStringLiteral(" en cours ..."),
-                                 QStringLiteral("Annuler"), 0, 100, nullptr,
+                                 QStringLiteral("Annuler"), 0, 100, fenetreProprietaire(this),
                                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setWindowTitle(QStringLiteral("Lecture du fichier Xml."));
-    dialog->setWindowModality(Qt::ApplicationModal);
     // Only the close button stops the parse.
     dialog->setCancelButton(nullptr);
     dialog->setMinimumDuration(10);
@@ -148,9 +157,7 @@ H_XmlDoc::elementXml H_XmlDoc::lire(const std::function<void(elementXml&)>& enfa
     timer->stop();
     delete timer;
     timer = nullptr;
-    dialog->hide();
-    delete dialog;
-    dialog = nullptr;
+    delete dialog.data();
     return racine;
 }
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QStringRef>
@@ -17,8 +18,8 @@ class QProgressDialog;
 class QTimer;
 class QXmlStreamReader;
 
-// Reads a whole XML file into a tree of plain records, behind a modal progress dialog
-// whose close stops the parse; the window stays responsive meanwhile.
+// Reads a whole XML file into a tree of plain records, behind a progress dialog whose
+// close stops the parse; the window stays responsive meanwhile.
 class H_XmlDoc : public QObject
 {
     Q_OBJECT
@@ -62,7 +63,7 @@ private:
     qint64 nombreLignes;
     QXmlStreamReader* reader;
     QTimer* timer;
-    QProgressDialog* dialog;
+    QPointer<QProgressDialog> dialog;
 
     // Events are pumped on a time budget, not once per element: the pump costs far more
     // than reading an element.

@@ -267,7 +267,7 @@ void tst_JFichierServeur::annulation()
     QSignalSpy fin(&f, SIGNAL(onFinTelechargement(QString)));
     H_ThreadTelechargeur* telechargeur = f.findChild<H_ThreadTelechargeur*>();
     QSignalSpy finReponse(telechargeur, SIGNAL(onFinTelechargement(QString)));
-    TestSupport::surDialogueModal([](QWidget* w) { w->findChild<QPushButton*>()->click(); });
+    TestSupport::surDialogue("QProgressDialog", [](QWidget* w) { w->findChild<QPushButton*>()->click(); });
 
     QVERIFY(!f.telechargeSynchrone());
     QVERIFY(f.telechargementAnnule());

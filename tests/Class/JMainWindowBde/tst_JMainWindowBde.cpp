@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QWindow>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reponse)
@@ -73,6 +75,8 @@ private slots:
     void annulationTelechargement();
     void fermeture_data();
     void fermeture();
+    void fermetureParLeSysteme_data();
+    void fermetureParLeSysteme();
     void messageLong();
     void colonnes();
 
@@ -316,7 +320,7 @@ void tst_JMainWindowBde::lectureArreteeParSonDialogue()
     QSignalSpy erreurs(&f, &JMainWindowBde::onMessageErreur);
     QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
     QString titre;
-    TestSupport::surDialogueModal([&titre](QWidget* dialogue) {
+    TestSupport::surDialogue("QProgressDialog", [&titre](QWidget* dialogue) {
         titre = dialogue->windowTitle();
         dialogue->close();
     });
@@ -382,7 +386,7 @@ void tst_JMainWindowBde::annulationTelechargement()
     serveur->route("/bde/base.xml", r);
     FenetreDemo f(QStringLiteral("base"));
     QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
-    TestSupport::surDialogueModal([](QWidget* w) { w->findChild<QPushButton*>()->click(); });
+    TestSupport::surDialogue("QProgressDialog", [](QWidget* w) { w->findChild<QPushButton*>()->click(); });
     f.show();
     QVERIFY(fin.wait(20000));
     QCOMPARE(f.label()->text(), QStringLiteral("Opération annulée"));
@@ -455,7 +459,7 @@ void tst_JMainWindowBde::fermeture()
     else if (pendantTelechargement)
         connect(serveur.data(), &FakeHttpServer::requeteRecue, f.data(), fermer);
     else if (moment == QLatin1String("fichier"))
-        TestSupport::surDialogueModal([&](QWidget*) { fermer(); });
+        TestSupport::surDialogue("QProgressDialog", [&](QWidget*) { fermer(); });
     else
         connect(f.data(), &JMainWindowBde::onProgressionParse, this, [&](int v) {
             if (v >= 10)
@@ -483,6 +487,61 @@ void tst_JMainWindowBde::fermeture()
         QCOMPARE(f->label()->text(), QStringLiteral("Opération arrétée par l'utilisateur."));
         delete f.data();
     }
+}
+
+void tst_JMainWindowBde::fermetureParLeSysteme_data()
+{
+    QTest::addColumn<QString>("titre"); // of the dialog up when the close comes
+    QTest::newRow("pendant la lecture") << "Lecture du fichier Xml.";
+    QTest::newRow("pendant le telechargement") << "Téléchargement en cours";
+}
+
+// The close button of the window's frame goes through the window system, which drops a close
+// aimed at a window that a modal dialog blocks: the dialogs of the load block no window.
+void tst_JMainWindowBde::fermetureParLeSysteme()
+{
+    QFETCH(QString, titre);
+    const bool lecture = titre == QLatin1String("Lecture du fichier Xml.");
+    const int total = 100000;
+    if (lecture) {
+        QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), TestSupport::baseXml(total)));
+    } else {
+        FakeHttpServer::Reponse lent = FakeHttpServer::Reponse::texte(TestSupport::baseXml(2000));
+        lent.tailleMorceau = 1000;
+        lent.delaiMs = 300;
+        serveur->route("/bde/base.xml", lent);
+    }
+
+    QPointer<FenetreDemo> f = new FenetreDemo(QStringLiteral("base"));
+    connect(f.data(), &MainWindowModule::prog_close, f.data(), &QObject::deleteLater);
+    QSignalSpy fermeture(f.data(), &MainWindowModule::prog_close);
+    QSignalSpy erreurs(f.data(), &JMainWindowBde::onMessageErreur);
+    int lignesALaFin = -1;
+    connect(f.data(), &JMainWindowBde::onInitialiseFinish, this, [&]() { lignesALaFin = f->modeleBase()->rowCount(); });
+    QString vu;
+    bool bloquee = true;
+    bool auDessus = false;
+    QTimer guet;
+    connect(&guet, &QTimer::timeout, this, [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (vu.isEmpty() && w->isVisible() && qobject_cast<QProgressDialog*>(w)) {
+                vu = w->windowTitle();
+                bloquee = QApplication::activeModalWidget() != nullptr;
+                auDessus = w->parentWidget() == f.data(); // kept above the window, and goes with it
+                f->windowHandle()->close();
+            }
+        }
+    });
+    guet.start(20);
+    f->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!f, 60000);
+
+    QCOMPARE(vu, titre);
+    QVERIFY(!bloquee);
+    QVERIFY(auDessus);
+    QCOMPARE(fermeture.count(), 1);
+    QVERIFY2(lignesALaFin < (lecture ? total : 2000), qPrintable(QString::number(lignesALaFin)));
+    QCOMPARE(TestSupport::textes(erreurs).last(), QStringLiteral("Opération arrétée par l'utilisateur."));
 }
 
 // A long error (here naming the file) shows what fits, and the whole text in the status

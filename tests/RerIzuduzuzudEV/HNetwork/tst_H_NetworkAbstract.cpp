@@ -110,7 +110,8 @@ void tst_H_NetworkAbstract::progressionAction()
     QProgressDialog* dialogue = reseau.progression;
     QCOMPARE(dialogue->windowTitle(), QStringLiteral("titre"));
     QCOMPARE(dialogue->labelText(), QStringLiteral("texte"));
-    QCOMPARE(dialogue->windowModality(), Qt::ApplicationModal);
+    // It blocks no window: a close request to the window it works for gets through.
+    QCOMPARE(dialogue->windowModality(), Qt::NonModal);
     QCOMPARE(dialogue->minimumDuration(), 100);
     reseau.progressionAction(40, 100);
     reseau.progressionAction(recu, total);

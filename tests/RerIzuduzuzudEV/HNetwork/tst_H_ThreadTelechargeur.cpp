@@ -253,7 +253,7 @@ void tst_H_ThreadTelechargeur::progression()
     H_ThreadTelechargeur t;
     QSignalSpy progression(&t, SIGNAL(onProgressionDownload(qint64, qint64)));
     QString titre, texte, annuler;
-    TestSupport::surDialogueModal([&](QWidget* w) {
+    TestSupport::surDialogue("QProgressDialog", [&](QWidget* w) {
         auto* d = qobject_cast<QProgressDialog*>(w);
         QVERIFY(d);
         titre = d->windowTitle();
@@ -302,7 +302,7 @@ void tst_H_ThreadTelechargeur::annulation()
     QSignalSpy arret(&t, SIGNAL(onUserStop()));
     QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QByteArray, QString)));
     bool cacheApresGeste = false;
-    TestSupport::surDialogueModal([&](QWidget* w) {
+    TestSupport::surDialogue("QProgressDialog", [&](QWidget* w) {
         auto* d = qobject_cast<QProgressDialog*>(w);
         QVERIFY(d);
         if (geste == "annuler")

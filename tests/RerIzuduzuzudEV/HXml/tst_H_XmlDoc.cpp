@@ -130,8 +130,12 @@ void tst_H_XmlDoc::fermetureArreteLaLecture()
     int valeurALaFermeture = -1;
     QTimer guetteur;
     connect(&guetteur, &QTimer::timeout, this, [&]() {
-        auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || d->value() <= 0)
+        QProgressDialog* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                d = p;
+        }
+        if (!d || d->value() <= 0)
             return;
         titre = d->windowTitle();
         boutonAnnuler = d->findChild<QPushButton*>() != nullptr;
