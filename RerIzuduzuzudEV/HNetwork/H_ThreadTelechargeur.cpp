@@ -8,7 +8,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -391,24 +390,36 @@ void H_ThreadTelechargeur::finichedDownloadElement(QNetworkReply* reply)
 
 void H_ThreadTelechargeur::_termine(Transfert* t, QNetworkReply* reply)
 {
-    bool ok = reply && reply->error() == QNetworkReply::NoError && t->motif.isEmpty() && !t->arrete;
-    if (ok) {
-        const int statut = statutHttp(reply);
-        if (statut != 0 && (statut < 200 || statut >= 300)) {
-            t->motif = t->texteNonEnvoye(QStringLiteral("réponse HTTP %1 inattendue.").arg(statut));
-            t->codeMotif = QNetworkReply::ProtocolFailure;
-        } else if (corpsTronque(reply, t->recus)) {
-            t->motif = texteErreur(QNetworkReply::RemoteHostClosedError);
-            t->codeMotif = QNetworkReply::RemoteHostClosedError;
-        } else if (t->racine == Racine::Inconnue && racineDocument(t->debut, true) == Racine::Html) {
-            t->motif = t->textePageHtml();
-            t->codeMotif = QNetworkReply::UnknownContentError;
-        }
-    }
-    if (!t->motif.isEmpty() && !t->signale)
-        _signale(t);
-    ok = ok && t->motif.isEmpty();
+    _livre(t, _verdict(t, reply));
+}
 
+bool H_ThreadTelechargeur::_verdict(Transfert* t, QNetworkReply* reply)
+{
+    if (!reply || reply->error() != QNetworkReply::NoError || !t->motif.isEmpty() || t->arrete) {
+        // Already failed: Qt's error, or our own reason, has been or is now reported.
+        if (!t->motif.isEmpty() && !t->signale)
+            _signale(t);
+        return false;
+    }
+    const int statut = statutHttp(reply);
+    if (statut != 0 && (statut < 200 || statut >= 300)) {
+        t->motif = t->texteNonEnvoye(QStringLiteral("réponse HTTP %1 inattendue.").arg(statut));
+        t->codeMotif = QNetworkReply::ProtocolFailure;
+    } else if (corpsTronque(reply, t->recus)) {
+        t->motif = texteErreur(QNetworkReply::RemoteHostClosedError);
+        t->codeMotif = QNetworkReply::RemoteHostClosedError;
+    } else if (t->racine == Racine::Inconnue && racineDocument(t->debut, true) == Racine::Html) {
+        t->motif = t->textePageHtml();
+        t->codeMotif = QNetworkReply::UnknownContentError;
+    } else {
+        return true;
+    }
+    _signale(t);
+    return false;
+}
+
+void H_ThreadTelechargeur::_livre(Transfert* t, bool ok)
+{
     if (t->fichier) {
         buffer.clear();
         if (ok && !t->fichier->commit()) {
@@ -424,37 +435,13 @@ void H_ThreadTelechargeur::_termine(Transfert* t, QNetworkReply* reply)
     ecritureEchouee = t->ecriture;
 
     const QString url = t->demandee.toString();
-    emit onFinTelechargement(buffer, url);
     const QString nomFichier = QFileInfo(url).fileName();
-    if (t->fichier) {
-        if (ok) {
-            QFile fichier(t->fichier->fileName());
-            emit onFinTelechargement(&fichier, nomFichier, url);
-        }
-    } else {
-        // A unique scratch file in the system's temporary folder: a fixed name in the
-        // working folder collides between processes and may be a planted link.
-        QString cheminTemporaire;
-        bool ecrit = false;
-        {
-            QTemporaryFile temporaire(QDir::temp().filePath(QStringLiteral("jolvo-XXXXXX.tmp")));
-            temporaire.setAutoRemove(false);
-            if (temporaire.open()) {
-                cheminTemporaire = temporaire.fileName();
-                ecrit = temporaire.write(buffer) != -1 && temporaire.flush();
-                temporaire.close();
-            }
-        }
-        if (!ecrit) {
-            emit onMessageErreur(texteEcritureImpossible());
-        } else {
-            QFile fichier(cheminTemporaire);
-            emit onFinTelechargement(&fichier, nomFichier, url);
-        }
-        if (!cheminTemporaire.isEmpty())
-            QFile::remove(cheminTemporaire);
+    emit onFinTelechargement(buffer, url);
+    // Only a body that went into a file is handed out as one.
+    if (t->fichier && ok) {
+        QFile fichier(t->fichier->fileName());
+        emit onFinTelechargement(&fichier, nomFichier, url);
     }
-
     fini = true;
     delete t;
     emit onFinTelechargement(nomFichier);

@@ -48,6 +48,7 @@ public:
 signals:
     void onProvideAuthentication(QNetworkReply* reply, QAuthenticator* authenticator);
     void onProgressionDownload(qint64 recu, qint64 total);
+    // A download into a file (definirDestination) that succeeded: the file, closed.
     void onFinTelechargement(QFile* fichier, QString nomFichier, QString url);
     void onFinTelechargement(QString nomFichier);
     void onFinTelechargement(QByteArray donnees, QString url);
@@ -89,6 +90,10 @@ private:
     bool _suitRedirection(Transfert* t, QNetworkReply* reply);
     void _abandonne(Transfert* t, QNetworkReply::NetworkError code, const QString& texte);
     void _termine(Transfert* t, QNetworkReply* reply);
+    // Whether the transfer succeeded; a failure is reported here, once.
+    bool _verdict(Transfert* t, QNetworkReply* reply);
+    // The body to its place (memory or file), the state, and the end signals.
+    void _livre(Transfert* t, bool ok);
 
     QHash<QNetworkReply*, Transfert*> transferts;
 };

@@ -64,8 +64,9 @@ QList<QProgressDialog*> tst_H_ThreadTelechargeur::dialoguesVisibles()
     return l;
 }
 
-// The three end signals, the scratch file (unique, outside the working folder, there
-// during the signal and gone after), and the file name.
+// The end signals of a body kept in memory: the bytes, then the end with the file name. The
+// body is handed out as a file only when it went into one (see destination): nothing is
+// written for it.
 void tst_H_ThreadTelechargeur::asynchrone()
 {
     serveur->route("/bde/jolvoclients.xml", FakeHttpServer::Reponse::texte("<racine/>"));
@@ -74,20 +75,12 @@ void tst_H_ThreadTelechargeur::asynchrone()
 
     H_ThreadTelechargeur t;
     QByteArray octets;
-    QString cheminTemporaire, contenuTemporaire, nomRecu, urlRecue;
+    QString urlRecue;
     QStringList ordre;
     connect(&t, qOverload<QByteArray, QString>(&H_ThreadTelechargeur::onFinTelechargement), this,
             [&](const QByteArray& b, const QString& u) { ordre << "octets"; octets = b; urlRecue = u; });
     connect(&t, qOverload<QFile*, QString, QString>(&H_ThreadTelechargeur::onFinTelechargement), this,
-            [&](QFile* f, const QString& nom, const QString&) {
-                ordre << "fichier";
-                cheminTemporaire = f->fileName();
-                nomRecu = nom;
-                QVERIFY(!f->isOpen());
-                QVERIFY(f->open(QIODevice::ReadOnly));
-                contenuTemporaire = QString::fromUtf8(f->readAll());
-                f->close();
-            });
+            [&](QFile*, const QString&, const QString&) { ordre << "fichier"; });
     QSignalSpy fin(&t, SIGNAL(onFinTelechargement(QString)));
     connect(&t, qOverload<QString>(&H_ThreadTelechargeur::onFinTelechargement), this,
             [&](const QString&) { ordre << "fin"; });
@@ -96,14 +89,10 @@ void tst_H_ThreadTelechargeur::asynchrone()
     QVERIFY(!t.telechargementReussi());
     QVERIFY(fin.wait(10000));
 
-    QCOMPARE(ordre, QStringList() << "octets" << "fichier" << "fin");
+    QCOMPARE(ordre, QStringList() << "octets" << "fin");
     QCOMPARE(fin.first().first().toString(), QStringLiteral("jolvoclients.xml"));
-    QCOMPARE(nomRecu, QStringLiteral("jolvoclients.xml"));
     QCOMPARE(urlRecue, url);
     QCOMPARE(octets, QByteArray("<racine/>"));
-    QCOMPARE(contenuTemporaire, QStringLiteral("<racine/>"));
-    QVERIFY(QFileInfo(cheminTemporaire).absolutePath() == QFileInfo(QDir::tempPath()).absoluteFilePath());
-    QVERIFY(!QFile::exists(cheminTemporaire));
     QCOMPARE(QDir::current().entryList(QDir::Files), avant);
     QVERIFY(t.telechargementReussi());
     QCOMPARE(serveur->nombreRequetes(), 1);
