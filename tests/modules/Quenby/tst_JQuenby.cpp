@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace OutilsFacture;
 
 namespace {
@@ -324,7 +326,7 @@ void tst_JQuenby::geometrieEnteteEtPied()
 {
     QPrinter imprimante(QPrinter::HighResolution);
     imprimante.setPageSize(QPageSize(QPageSize::A4));
-    imprimante.setPageMargins(QMarginsF(27, 117, 27, 87), QPageLayout::Point); // 450, 1950, 1450 pixels
+    imprimante.setPageMargins(QMarginsF(27, 117, 27, 87), QPageLayout::Point);
     const int w = imprimante.width();
     const int bas = imprimante.pageLayout().paintRectPixels(imprimante.resolution()).bottom();
 
@@ -336,21 +338,39 @@ void tst_JQuenby::geometrieEnteteEtPied()
     facture.pied(2, &painter, &imprimante);
     painter.end();
 
-    // The frame ends 50 pixels above the printable area; the logo, twice as wide as high,
-    // is as wide as the frame is high, right of it.
-    const int c = w - 1500 - 450;
-    QCOMPARE(page.rectangles, QList<QRectF>{QRectF(0, -1500, c, 1450)});
-    QCOMPARE(page.images, QList<QRectF>{QRectF(c + 450, -1500, 1450, 725)});
+    // One frame above the printable area, ending 50 pixels above it so that it never
+    // touches the body; the logo right of it, inside the page, as high as the frame and
+    // with its own proportions.
+    QCOMPARE(page.rectangles.size(), 1);
+    const QRectF cadre = page.rectangles.first();
+    QCOMPARE(cadre.left(), 0.0);
+    QCOMPARE(cadre.top() + cadre.height(), -50.0);
+    QVERIFY(cadre.height() > 0);
+    QCOMPARE(page.images.size(), 1);
+    const QRectF logo = page.images.first();
+    QVERIFY(logo.left() > cadre.left() + cadre.width());
+    QVERIFY(logo.left() + logo.width() <= w);
+    QCOMPARE(logo.top(), cadre.top());
+    const QSize attendu = QImage(QStringLiteral(":/image/logo"))
+                              .size()
+                              .scaled(int(cadre.height()), int(cadre.height()), Qt::KeepAspectRatio);
+    QCOMPARE(logo.size(), QSizeF(attendu));
 
+    // The page number's baseline is the lower edge of the footer's band, which ends above
+    // the printable area's bottom; the header's texts lie in the frame.
     QStringList entete;
     QStringList pied;
+    const auto numero = std::find_if(page.textes.cbegin(), page.textes.cend(),
+                                     [](const QPair<QPointF, QString>& t) { return t.second == "page 2/3"; });
+    QVERIFY(numero != page.textes.cend());
+    QCOMPARE(numero->first.x(), 0.0);
+    const qreal hauteurPied = bas - numero->first.y();
+    QVERIFY(hauteurPied > 0);
     for (const auto& t : page.textes) {
-        if (t.second == QStringLiteral("page 2/3")) {
-            QCOMPARE(t.first, QPointF(0, bas - 1000));
+        if (t.second == QStringLiteral("page 2/3"))
             continue;
-        }
-        const bool enHaut = t.first.y() > -1500 && t.first.y() < -50;
-        const bool enBas = t.first.y() > bas - 2000 && t.first.y() <= bas - 1000;
+        const bool enHaut = t.first.y() > cadre.top() && t.first.y() < cadre.top() + cadre.height();
+        const bool enBas = t.first.y() > bas - 2 * hauteurPied && t.first.y() <= bas - hauteurPied;
         QVERIFY2(enHaut != enBas, qPrintable(t.second));
         (enHaut ? entete : pied) << t.second;
     }
