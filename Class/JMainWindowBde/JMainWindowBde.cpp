@@ -95,6 +95,8 @@ void JMainWindowBde::preparerTable(QTableView* table)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setGridStyle(Qt::DotLine);
+    // Rows stay in the file's order, with no arrow, until the user sorts.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);

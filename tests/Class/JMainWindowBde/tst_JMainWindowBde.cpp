@@ -68,6 +68,7 @@ private slots:
     void fermeture();
     void messageLong();
     void colonnes();
+    void triSansFleche();
 
 private:
 
@@ -438,6 +439,31 @@ void tst_JMainWindowBde::colonnes()
     f.table()->setColumnWidth(0, 150);
     QCOMPARE(f.table()->columnWidth(0), 150);
     QCOMPARE(entete->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+// The rows come in the file's order: no sort arrow says otherwise until the user sorts.
+void tst_JMainWindowBde::triSansFleche()
+{
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(3, {"id", "nom"}, [](int r, int c) {
+                                   return c == 0 ? QString::number(3 - r) : QStringLiteral("nom %1").arg(r);
+                               })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(600, 300);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+
+    QHeaderView* entete = f.table()->horizontalHeader();
+    QCOMPARE(entete->sortIndicatorSection(), -1);
+    QCOMPARE(f.proxyBase()->index(0, 0).data().toString(), QStringLiteral("3"));
+
+    // A click on "id" sorts by it and shows the arrow there.
+    QTest::mouseClick(entete->viewport(), Qt::LeftButton, {},
+                      QPoint(entete->sectionViewportPosition(0) + entete->sectionSize(0) / 2, entete->height() / 2));
+    QCOMPARE(entete->sortIndicatorSection(), 0);
+    QVERIFY(entete->isSortIndicatorShown());
+    QCOMPARE(f.proxyBase()->index(0, 0).data().toString(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_JMainWindowBde)
