@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -47,6 +48,33 @@ public:
 
 const QString Rouge = QStringLiteral("color:red;font-weight:bold;");
 
+// Remembers the longest text a table handed to the style for one of its cells.
+class StyleEspion : public QProxyStyle
+{
+public:
+    int texteMax = 0;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        note(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& taille,
+                           const QWidget* widget) const override
+    {
+        note(option);
+        return QProxyStyle::sizeFromContents(type, option, taille, widget);
+    }
+
+private:
+    void note(const QStyleOption* option) const
+    {
+        if (const auto* cellule = qstyleoption_cast<const QStyleOptionViewItem*>(option))
+            const_cast<StyleEspion*>(this)->texteMax = qMax(texteMax, int(cellule->text.size()));
+    }
+};
+
 } // namespace
 
 class tst_JMainWindowBde : public QObject
@@ -68,6 +96,9 @@ private slots:
     void fermeture();
     void messageLong();
     void colonnes();
+    void colonnesSurToutLaBase();
+    void baseLarge();
+    void celluleGeante();
     void triSansFleche();
 
 private:
@@ -439,6 +470,85 @@ void tst_JMainWindowBde::colonnes()
     f.table()->setColumnWidth(0, 150);
     QCOMPARE(f.table()->columnWidth(0), 150);
     QCOMPARE(entete->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+// Widths come from rows spread over the whole base, not only its first ones: ids and e-mails
+// that grow along the base show whole.
+void tst_JMainWindowBde::colonnesSurToutLaBase()
+{
+    const int lignes = 3000;
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(lignes, {"id", "email", "fin"}, [](int r, int c) {
+                                   if (c == 0)
+                                       return QString::number(100 + r);
+                                   return c == 1 ? QStringLiteral("client%1@exemple.example").arg(100 + r) : QString();
+                               })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+
+    for (int c : {0, 1}) {
+        const int voulue = f.table()->sizeHintForIndex(f.proxyBase()->index(lignes - 1, c)).width();
+        QTRY_VERIFY2(f.table()->columnWidth(c) >= voulue,
+                     qPrintable(QStringLiteral("%1 < %2").arg(f.table()->columnWidth(c)).arg(voulue)));
+    }
+}
+
+// A base of thousands of cells per record: every column is sized, the last ones as well.
+void tst_JMainWindowBde::baseLarge()
+{
+    const int colonnes = 3000;
+    QStringList balises;
+    for (int c = 0; c < colonnes; ++c)
+        balises << (c % 1000 == 998 ? QStringLiteral("colonne_au_long_nom_%1").arg(c) : QStringLiteral("c%1").arg(c));
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(5, balises, [](int r, int c) {
+                                   return c == 1500 && r == 4 ? QString(10, QLatin1Char('m')) : QString::number(r);
+                               })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(60000));
+
+    QHeaderView* entete = f.table()->horizontalHeader();
+    QVERIFY(entete->sectionSizeHint(colonnes - 2) > entete->defaultSectionSize());
+    QTRY_VERIFY(f.table()->columnWidth(colonnes - 2) >= entete->sectionSizeHint(colonnes - 2));
+    for (int c : {0, 998, 1998}) {
+        QVERIFY2(f.table()->columnWidth(c) >= entete->sectionSizeHint(c),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(c).arg(f.table()->columnWidth(c)).arg(entete->sectionSizeHint(c))));
+    }
+    QVERIFY(f.table()->columnWidth(1998) > f.table()->columnWidth(1997));
+    QVERIFY(f.table()->columnWidth(1500) > f.table()->columnWidth(1501));
+    QVERIFY(f.table()->columnWidth(1500) >= f.table()->sizeHintForIndex(f.proxyBase()->index(4, 1500)).width());
+}
+
+// A cell of megabytes: the style is never handed the whole text (laying it out at every
+// paint froze the window), the column stops at its limit, and the search sees the whole text.
+void tst_JMainWindowBde::celluleGeante()
+{
+    const QString geante = QString(10 * 1000 * 1000, QLatin1Char('x')) + QStringLiteral("aiguille");
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(3, {"id", "texte", "fin"}, [&geante](int r, int c) {
+                                   return c == 1 && r == 1 ? geante : QString::number(r);
+                               })));
+    StyleEspion espion;
+    FenetreDemo f(QStringLiteral("base"));
+    f.table()->setStyle(&espion);
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(60000));
+    f.grab();
+
+    QCOMPARE(f.proxyBase()->index(1, 1).data().toString().size(), geante.size());
+    QCOMPARE(f.table()->columnWidth(1), 300);
+    QVERIFY2(espion.texteMax > 0 && espion.texteMax < 100000, qPrintable(QString::number(espion.texteMax)));
+    f.rechercheModel(QStringLiteral("texte"), QStringLiteral("aiguille"));
+    QCOMPARE(f.label()->text(), QStringLiteral("1 sélection(s) trouvée(s)"));
+    QCOMPARE(f.ligneSelectionnee(), 1);
 }
 
 // The rows come in the file's order: no sort arrow says otherwise until the user sorts.
