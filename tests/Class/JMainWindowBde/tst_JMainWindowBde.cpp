@@ -2,6 +2,7 @@
 #include "H_ThreadTelechargeur.h"
 #include "JConfiguration.h"
 #include "JDateFilterProxyModel.h"
+#include "JLargeurColonnes.h"
 #include "JMainWindowBde.h"
 #include "JXmlItemModel.h"
 #include "TestSupport.h"
@@ -98,6 +99,7 @@ private slots:
     void colonnes();
     void colonnesSurToutLaBase();
     void baseLarge();
+    void suppressionPendantAjustement();
     void celluleGeante();
     void triSansFleche();
 
@@ -444,7 +446,7 @@ void tst_JMainWindowBde::messageLong()
     QCOMPARE(f.label()->toolTip(), QString());
 }
 
-// On opening, each column is as wide as its header and first rows, up to a limit; the user
+// On opening, each column is as wide as its header and cells, up to a limit; the user
 // can still resize it.
 void tst_JMainWindowBde::colonnes()
 {
@@ -523,6 +525,26 @@ void tst_JMainWindowBde::baseLarge()
     QVERIFY(f.table()->columnWidth(1998) > f.table()->columnWidth(1997));
     QVERIFY(f.table()->columnWidth(1500) > f.table()->columnWidth(1501));
     QVERIFY(f.table()->columnWidth(1500) >= f.table()->sizeHintForIndex(f.proxyBase()->index(4, 1500)).width());
+}
+
+// The owner deletes the window while its wide table is still being sized: the sizing goes
+// with it.
+void tst_JMainWindowBde::suppressionPendantAjustement()
+{
+    QStringList balises;
+    for (int c = 0; c < 3000; ++c)
+        balises << QStringLiteral("c%1").arg(c);
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), TestSupport::baseXml(20, balises)));
+    QPointer<FenetreDemo> f = new FenetreDemo(QStringLiteral("base"));
+    bool enCours = false;
+    connect(f.data(), &JMainWindowBde::onInitialiseFinish, this, [&]() {
+        enCours = JLargeurColonnes::enCours(f->table());
+        f->deleteLater();
+    });
+    f->show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 60000);
+    QVERIFY(enCours);
+    QTest::qWait(100);
 }
 
 // A cell of megabytes: the style is never handed the whole text (laying it out at every
