@@ -15,8 +15,35 @@
 #include <QTableView>
 #include <QToolBar>
 
-const JFenetreBillets::Billetterie JFenetreBillets::Web = {"paiement_jolvo", "1.0.0.1", 10, 16, 25, 12, 14, 22, 6, 24};
-const JFenetreBillets::Billetterie JFenetreBillets::Ce = {"redazudedevur", "1.0.0.1", 2, 6, 13, 5, 8, 9, -1, 12};
+const JFenetreBillets::Billetterie JFenetreBillets::Web = [] {
+    Billetterie b;
+    b.base = "paiement_jolvo";
+    b.version = "1.0.0.1";
+    b.colonneCaddie = 10;
+    b.colonneOrderId = 16;
+    b.colonneCreation = 25;
+    b.colonnePrix = 12;
+    b.colonneEmail = 14;
+    b.colonneActif = 22;
+    b.colonnePaiement = 6;
+    b.colonneUtilisation = 24;
+    return b;
+}();
+
+// Works-council orders carry no payment status.
+const JFenetreBillets::Billetterie JFenetreBillets::Ce = [] {
+    Billetterie b;
+    b.base = "redazudedevur";
+    b.version = "1.0.0.1";
+    b.colonneCaddie = 2;
+    b.colonneOrderId = 6;
+    b.colonneCreation = 13;
+    b.colonnePrix = 5;
+    b.colonneEmail = 8;
+    b.colonneActif = 9;
+    b.colonneUtilisation = 12;
+    return b;
+}();
 
 namespace {
 
