@@ -1,3 +1,4 @@
+#include "DemoDonnees.h"
 #include "FakeHttpServer.h"
 #include "JDialoguesStandard.h"
 #include "JQuenby.h"
@@ -87,6 +88,11 @@ QByteArray baseBillets(const QList<Billet>& billets)
     });
 }
 
+QByteArray baseCeDemo()
+{
+    return DemoDonnees::baseCe(DemoDonnees::LignesParDefaut);
+}
+
 QString mois()
 {
     return QDate::currentDate().toString(QStringLiteral("MM-yyyy"));
@@ -164,6 +170,7 @@ private slots:
     void statuts();
     void valeursInvalides_data();
     void valeursInvalides();
+    void demoMotsEntiers();
 
 public slots:
     void ouvrirUrl(const QUrl& url) { urls << url; }
@@ -825,6 +832,40 @@ void tst_MainWindow_Quenby::numeroEnDouble()
     QVERIFY(!texte.contains(QStringLiteral("D-1")));
     QCOMPARE(etat()->text(), QStringLiteral("Factures : CE-HET001-%1 écrite, %2 remplacée, %2 conservée")
                                  .arg(mois(), numero));
+}
+
+void tst_MainWindow_Quenby::demoMotsEntiers()
+{
+    // The demo's invoices of February 2024: their tables fit the page within a few pixels
+    // of layout, so every word of their cells reads whole in the PDF.
+    ouvrir(DemoDonnees::baseBilletsCe(DemoDonnees::LignesParDefaut, DemoDonnees::LignesParDefaut),
+           baseCeDemo());
+    choisirPeriode(true, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    const int n = cesListes().size();
+    QVERIFY(n > 5);
+    repondreApercus(QVector<bool>(n, true).toList());
+    action("actionCr_er_les_factures")->trigger();
+    QCOMPARE(apercus.size(), n);
+
+    const QRegularExpression separateurs(QStringLiteral("[\\s/]+"));
+    const QStringList fichiers = QDir(env.chemin(QStringLiteral("facture"))).entryList(QDir::Files);
+    QCOMPARE(fichiers.size(), n);
+    for (const Apercu& apercu : qAsConst(apercus)) {
+        const QString fichier = env.chemin(QStringLiteral("facture/%1.pdf").arg(apercu.titre));
+        QSet<QString> mots;
+        for (int p = 1, pages = pagesPdf(fichier); p <= pages; ++p) {
+            for (const QString& ligne : textePage(fichier, p)) {
+                for (const QString& mot : ligne.split(separateurs, Qt::SkipEmptyParts))
+                    mots << mot;
+            }
+        }
+        QStringList cellules{"Billeterie", "Adultes", "Enfants", "Enfants -3ans", "Tarif", "Total", "Date",
+                             "N° bon d'échange", "Formules"};
+        for (const QStringList& ligne : apercu.details)
+            cellules << ligne;
+        for (const QString& mot : cellules.join(' ').split(separateurs, Qt::SkipEmptyParts))
+            QVERIFY2(mots.contains(mot), qPrintable(apercu.titre + QStringLiteral(" : ") + mot));
+    }
 }
 
 QTEST_MAIN(tst_MainWindow_Quenby)
