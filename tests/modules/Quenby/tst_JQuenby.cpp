@@ -511,10 +511,18 @@ void tst_JQuenby::fenetreEnveloppe()
     facture.calcule();
     const QString fichier = dossier.filePath(QStringLiteral("enveloppe.pdf"));
     QVERIFY(facture.exportePdf(fichier));
-    // Every character of the address, in order, whatever the lines it was wrapped into.
+    // Every character of the address inside the window, in order, whatever the lines it
+    // was wrapped into. The window in 1200 dpi pixels from the paper's corner: the
+    // printable area starts 450 from the left, 1950 from the top.
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageSize(QPageSize(QPageSize::A4));
+    imprimante.setPageMargins(QMarginsF(27, 117, 27, 87), QPageLayout::Point);
+    const int w = imprimante.width();
+    const QString lu = executer(QStringLiteral("pdftotext"),
+                                {"-f", "1", "-l", "1", "-r", "1200", "-x", QString::number(450 + w / 2 - 500), "-y",
+                                 QString::number(1950 + 150), "-W", QString::number(w / 2), "-H", "1500", fichier, "-"});
     const QRegularExpression blancs(QStringLiteral("\\s+"));
-    const QString texte = textePage(fichier, 1).join(QString()).remove(blancs);
-    QVERIFY2(texte.contains(adresse.join(QString()).remove(blancs)), qPrintable(textePage(fichier, 1).join('|')));
+    QCOMPARE(QString(lu).remove(blancs), adresse.join(QString()).remove(blancs));
 }
 
 void tst_JQuenby::lignesEntieres()
