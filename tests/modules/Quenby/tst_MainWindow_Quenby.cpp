@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <clocale>
+
 #include <sys/stat.h>
 
 using namespace OutilsFacture;
@@ -171,6 +173,7 @@ private slots:
     void valeursInvalides_data();
     void valeursInvalides();
     void demoMotsEntiers();
+    void serieOnzeExistantes();
 
 public slots:
     void ouvrirUrl(const QUrl& url) { urls << url; }
@@ -865,8 +868,60 @@ void tst_MainWindow_Quenby::demoMotsEntiers()
             cellules << ligne;
         for (const QString& mot : cellules.join(' ').split(separateurs, Qt::SkipEmptyParts))
             QVERIFY2(mots.contains(mot), qPrintable(apercu.titre + QStringLiteral(" : ") + mot));
+
+        // At full size: the order table's heading as high as the recapitulation's.
+        const QString boites = executer(QStringLiteral("pdftotext"), {"-bbox", fichier, "-"});
+        QList<double> hauteurs;
+        const QRegularExpression billeterie(QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">Billeterie<"));
+        for (auto m = billeterie.globalMatch(boites); m.hasNext();) {
+            const QRegularExpressionMatch b = m.next();
+            hauteurs << b.captured(2).toDouble() - b.captured(1).toDouble();
+        }
+        QCOMPARE(hauteurs.size(), 2);
+        QVERIFY2(qAbs(hauteurs.at(0) - hauteurs.at(1)) < 0.5,
+                 qPrintable(QStringLiteral("%1 : %2 / %3").arg(apercu.titre).arg(hauteurs.at(0)).arg(hauteurs.at(1))));
     }
 }
 
-QTEST_MAIN(tst_MainWindow_Quenby)
+void tst_MainWindow_Quenby::serieOnzeExistantes()
+{
+    // Eleven invoices already there: ten named, and one more.
+    ouvrir(DemoDonnees::baseBilletsCe(DemoDonnees::LignesParDefaut, DemoDonnees::LignesParDefaut), baseCeDemo());
+    choisirPeriode(true, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    const QAbstractItemModel* ces = tableCe()->model();
+    QVERIFY(ces->rowCount() >= 11);
+    for (int r = 0; r < 11; ++r) {
+        QVERIFY(env.ecrireFichier(QStringLiteral("facture/CE-%1-%2.pdf").arg(ces->index(r, 1).data().toString().toUpper(),
+                                                                             mois()),
+                                  "ancienne facture"));
+    }
+    Repondeur repondeur({"Annuler"});
+    action("actionCr_er_les_factures")->trigger();
+    const QStringList questions = repondeur.questions(fenetre);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().contains(QStringLiteral("\n... et 1 autre (voir les détails).|")),
+             qPrintable(questions.first()));
+}
+
+int main(int argc, char** argv)
+{
+    // The users' language: French month names ("févr.") make wider cells, and the text is
+    // shaped for French, a few pixels apart from the C locale's. Where the machine lacks
+    // that locale, the dates at least, and the file names' encoding stays the machine's.
+    if (std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
+        qputenv("LC_ALL", "fr_FR.UTF-8");
+    } else {
+        if (qEnvironmentVariableIsSet("LC_ALL")) {
+            qputenv("LANG", qgetenv("LC_ALL"));
+            qunsetenv("LC_ALL");
+        }
+        qputenv("LC_TIME", "fr_FR.UTF-8");
+    }
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN
+    tst_MainWindow_Quenby test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_MainWindow_Quenby.moc"
