@@ -151,6 +151,7 @@ private slots:
     void totauxSurUnePage();
     void motsEntiers_data();
     void motsEntiers();
+    void commandeInvalide();
     void fenetreEnveloppe_data();
     void fenetreEnveloppe();
     void lignesEntieres();
@@ -483,6 +484,29 @@ void tst_JQuenby::motsEntiers()
         cellules << titre;
     for (const QString& mot : cellules.join(' ').split(separateurs))
         QVERIFY2(entiers ? mots.contains(mot) : texte.contains(mot), qPrintable(mot));
+}
+
+void tst_JQuenby::commandeInvalide()
+{
+    // PHP's INF for a price: no preview, nothing written, and the order named.
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+    facture.ajoute({{{Ligne{"VOVEZUVOR", "journee", 1, 0, 0, 10, 0, 0}}, 1000}});
+    facture.ajouteBillets(QStringLiteral("CMD-INF"),
+                          QStringLiteral("a:1:{s:9:\"VOVEZUVOR\";a:1:{s:7:\"journee\";a:2:{s:9:\"nbrAdulte\";i:2;"
+                                         "s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:INF;}}}}"),
+                          2500, QDate(2013, 3, 5));
+    bool montre = false;
+    TestSupport::surDialogueModal([&montre](QWidget* w) {
+        montre = true;
+        static_cast<QDialog*>(w)->reject();
+    }, 300);
+    QCOMPARE(facture.exec(), 0);
+    QTest::qWait(400);
+    QVERIFY(!montre);
+    QCOMPARE(facture.erreur(), QStringLiteral("la commande CMD-INF porte un montant ou un nombre invalide"));
+    QCOMPARE(facture.commandeInvalide(), QStringLiteral("CMD-INF"));
+    QVERIFY(OutilsFacture::tables(facture.html()).isEmpty());
 }
 
 void tst_JQuenby::fenetreEnveloppe_data()
