@@ -108,7 +108,7 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     JCaddie caddie(_texte(ligne, b.colonneCaddie));
     caddie.idCommande = _texte(ligne, b.colonneOrderId);
     caddie.dateCreation = QDateTime::fromSecsSinceEpoch(_entier(ligne, b.colonneCreation)).date();
-    caddie.prix = _entier(ligne, b.colonnePrix) / 100.0;
+    caddie.prix = JCaddie::prixCentimes(proxy->index(ligne, b.colonnePrix).data());
 
     const GardeSuppression garde(this);
     // Declared after the order: its cards point into it, so the dialog goes first.
@@ -123,7 +123,7 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     }
     dialogue.setDetails(details);
     bool utilise = false;
-    const quint32 utilisation = _entier(ligne, b.colonneUtilisation, &utilise);
+    const qint64 utilisation = _entier(ligne, b.colonneUtilisation, &utilise);
     if (utilise)
         dialogue.setDateUtilisation(QDateTime::fromSecsSinceEpoch(utilisation));
     dialogue.exec();
@@ -134,8 +134,8 @@ QString JFenetreBillets::_texte(int ligne, int colonne) const
     return proxy->index(ligne, colonne).data().toString();
 }
 
-quint32 JFenetreBillets::_entier(int ligne, int colonne, bool* ok) const
+qint64 JFenetreBillets::_entier(int ligne, int colonne, bool* ok) const
 {
-    return proxy->index(ligne, colonne).data().toUInt(ok);
+    return JCaddie::entier(proxy->index(ligne, colonne).data(), ok);
 }
 

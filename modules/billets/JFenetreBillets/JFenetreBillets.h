@@ -59,7 +59,7 @@ protected:
 
 private:
     QString _texte(int ligne, int colonne) const;
-    quint32 _entier(int ligne, int colonne, bool* ok = nullptr) const;
+    qint64 _entier(int ligne, int colonne, bool* ok = nullptr) const;
 
     const Billetterie& m_billetterie;
     Formulaire m_formulaire{};

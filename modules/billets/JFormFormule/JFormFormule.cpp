@@ -13,9 +13,7 @@ JFormFormule::JFormFormule(JFormule* formule, QWidget* parent)
     ui->setupUi(this);
     JNom::affiche(ui->formuleLabel_nom, formule->nom + QStringLiteral(" : "));
     ui->formuleLabel_nom->setToolTip(formule->identifiant);
-    ui->formuleDoubleSpinBox_valeur->setPrefix(QString::number(formule->nombre) + QStringLiteral(" x "));
-    JMontant::affiche(ui->formuleDoubleSpinBox_valeur, formule->prix);
-    JMontant::affiche(ui->doubleSpinBox_total, formule->total());
+    JMontant::afficheLigne(ui->formuleDoubleSpinBox_valeur, ui->doubleSpinBox_total, formule->nombre, formule->prix);
 }
 
 JFormFormule::~JFormFormule()

@@ -35,6 +35,7 @@ private slots:
     void lignesDuBillet_data();
     void lignesDuBillet();
     void formules();
+    void valeursHorsNormes_data();
     void valeursHorsNormes();
     void nomsLongs_data();
     void nomsLongs();
@@ -245,26 +246,61 @@ void tst_JDialogBillet::formules()
     QCOMPARE(vus, QStringList({"gouter|Goûter : |3 x 4,50 €|= 13,50 €", "photo|Photo souvenir : |0 x 6,00 €|= 0,00 €"}));
 }
 
+void tst_JDialogBillet::valeursHorsNormes_data()
+{
+    QTest::addColumn<QString>("nombre"); // PHP-serialized, the adults and the formula
+    QTest::addColumn<QString>("prix");   // likewise, the adult price and the formula's
+    QTest::addColumn<double>("caddie");
+    QTest::addColumn<QStringList>("attendu"); // adults' two boxes, the formula's two, the order's price
+
+    // PHP writes d:INF; and d:NAN;, integers beyond 32 bits, negative integers (read unsigned).
+    QTest::newRow("INF, NAN, au-delà de 32 bits")
+        << "i:4294967298;" << "d:NAN;" << -qInf()
+        << QStringList{"invalide x invalide", "= invalide", "invalide x invalide", "= invalide", "invalide"};
+    QTest::newRow("nombre négatif") << "i:-1;" << "d:12.5;" << 10.0
+                                    << QStringList{"invalide x 12,50 €", "= invalide", "invalide x 12,50 €",
+                                                   "= invalide", "10,00 €"};
+    QTest::newRow("prix démesurés") << "i:2;" << "d:1.0E+300;" << 999999999.99
+                                    << QStringList{"2 x invalide", "= invalide", "2 x invalide", "= invalide",
+                                                   "invalide"};
+    QTest::newRow("prix négatif") << "i:2;" << "d:-15;" << qQNaN()
+                                  << QStringList{"2 x invalide", "= invalide", "2 x invalide", "= invalide",
+                                                 "invalide"};
+    QTest::newRow("prix en texte") << "i:3;" << "s:5:\"1e400\";" << 0.0
+                                   << QStringList{"3 x invalide", "= invalide", "3 x invalide", "= invalide",
+                                                  "0,00 €"};
+    QTest::newRow("aux bornes") << "i:1000000;" << "d:1;" << 1000000.0
+                                << QStringList{"1000000 x 1,00 €", "= 1000000,00 €", "1000000 x 1,00 €",
+                                               "= 1000000,00 €", "1000000,00 €"};
+}
+
 void tst_JDialogBillet::valeursHorsNormes()
 {
-    // PHP writes d:INF; and d:NAN;, and integers beyond 32 bits.
-    JCaddie caddie(QStringLiteral(
-        "a:1:{s:1:\"P\";a:1:{s:1:\"T\";a:3:{s:9:\"nbrAdulte\";i:4294967298;s:7:\"FORMULE\";a:1:{s:1:\"f\";a:3:{"
-        "s:3:\"nom\";s:1:\"F\";s:6:\"valeur\";i:8589934593;s:4:\"prix\";d:INF;}}"
-        "s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:NAN;}}}}"));
-    caddie.prix = -qInf();
-    JDialogBillet dialogue(caddie);
+    QFETCH(QString, nombre);
+    QFETCH(QString, prix);
+    QFETCH(double, caddie);
+    QFETCH(QStringList, attendu);
+
+    JCaddie commande(QStringLiteral("a:1:{s:1:\"P\";a:1:{s:1:\"T\";a:3:{s:9:\"nbrAdulte\";%1s:7:\"FORMULE\";a:1:{"
+                                    "s:1:\"f\";a:3:{s:3:\"nom\";s:1:\"F\";s:6:\"valeur\";%1s:4:\"prix\";%2}}"
+                                    "s:4:\"PRIX\";a:1:{s:6:\"adulte\";%2}}}}")
+                         .arg(nombre, prix));
+    commande.prix = caddie;
+    QCOMPARE(commande.billets.size(), 1);
+    QCOMPARE(commande.valide(), attendu.last() != QLatin1String("invalide") && !attendu.first().contains("invalide"));
+    JDialogBillet dialogue(commande);
     dialogue.show();
 
-    QCOMPARE(champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text(), QStringLiteral("invalide"));
     auto* carte = dialogue.findChild<JFormBillet*>();
     QVERIFY(carte);
-    QCOMPARE(champ<QDoubleSpinBox>(carte, "nombreDAdultesDoubleSpinBox")->text(), QStringLiteral("4294967298 x invalide"));
-    QCOMPARE(champ<QDoubleSpinBox>(carte, "doubleSpinBox_prixAdulte")->text(), QStringLiteral("= invalide"));
     auto* formule = carte->findChild<JFormFormule*>();
     QVERIFY(formule);
-    QCOMPARE(champ<QDoubleSpinBox>(formule, "formuleDoubleSpinBox_valeur")->text(), QStringLiteral("8589934593 x invalide"));
-    QCOMPARE(champ<QDoubleSpinBox>(formule, "doubleSpinBox_total")->text(), QStringLiteral("= invalide"));
+    const QStringList vus{champ<QDoubleSpinBox>(carte, "nombreDAdultesDoubleSpinBox")->text(),
+                          champ<QDoubleSpinBox>(carte, "doubleSpinBox_prixAdulte")->text(),
+                          champ<QDoubleSpinBox>(formule, "formuleDoubleSpinBox_valeur")->text(),
+                          champ<QDoubleSpinBox>(formule, "doubleSpinBox_total")->text(),
+                          champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text()};
+    QCOMPARE(vus, attendu);
 }
 
 void tst_JDialogBillet::nomsLongs_data()
