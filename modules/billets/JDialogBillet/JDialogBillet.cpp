@@ -5,6 +5,8 @@
 #include "JFormBillet.h"
 #include "JMontant.h"
 
+#include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 
 JDialogBillet::JDialogBillet(const JCaddie& caddie, QWidget* parent)
@@ -26,9 +28,30 @@ JDialogBillet::~JDialogBillet()
 
 void JDialogBillet::setEmailClient(const QString& email)
 {
-    ui->emailDuClientLineEdit->setText(email);
+    QLineEdit* champ = ui->emailDuClientLineEdit;
+    champ->setText(email);
     // setText() leaves the cursor at the end, which scrolls a long address off its first letters.
-    ui->emailDuClientLineEdit->setCursorPosition(0);
+    champ->setCursorPosition(0);
+
+    // The field widens, and the dialog with it, to show the whole address, as far as the screen
+    // allows. Its own size hint is made for 17 "x": the address takes their place, and the cursor
+    // one pixel more.
+    const QFontMetrics mesure = champ->fontMetrics();
+    const int texte = champ->sizeHint().width() - 17 * mesure.horizontalAdvance(QLatin1Char('x'))
+                      + mesure.horizontalAdvance(email) + 1;
+    // Beside it: the dialog's margins and column of labels, and the frame the window system puts
+    // around the window it stands over.
+    int libelles = 0;
+    for (int ligne = 0; ligne < ui->formLayout->rowCount(); ++ligne) {
+        if (QLayoutItem* libelle = ui->formLayout->itemAt(ligne, QFormLayout::LabelRole))
+            libelles = qMax(libelles, libelle->sizeHint().width());
+    }
+    const QMargins marges = layout()->contentsMargins();
+    const QWidget* fenetre = parentWidget() ? parentWidget()->window() : this;
+    const int autour = marges.left() + marges.right() + libelles + qMax(0, ui->formLayout->horizontalSpacing())
+                       + fenetre->frameGeometry().width() - fenetre->width();
+    const int place = screen()->availableGeometry().width() - autour;
+    champ->setMinimumWidth(qMax(champ->minimumSizeHint().width(), qMin(texte, place)));
 }
 
 void JDialogBillet::setDetails(const QString& details)

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 using PhpTest::tab;
@@ -28,6 +31,8 @@ class tst_JDialogBillet : public QObject
 private slots:
     void initTestCase();
     void champsDeLaCommande();
+    void emailEntier_data();
+    void emailEntier();
     void dateUtilisation();
     void fermeture();
     void cartesDansLOrdre();
@@ -35,6 +40,9 @@ private slots:
     void lignesDuBillet_data();
     void lignesDuBillet();
     void formules();
+    void infobulleEnTexte_data();
+    void infobulleEnTexte();
+    void defilement();
     void valeursHorsNormes();
     void nomsLongs_data();
     void nomsLongs();
@@ -93,19 +101,51 @@ void tst_JDialogBillet::champsDeLaCommande()
     QCOMPARE(champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text(), QStringLiteral("1234,50 €"));
 
     dialogue.show();
-    // Longer than the field: it reads from its first letter.
-    const QString email = QStringLiteral("aurelie-charlotte.saint-martin-de-la-roche@orange.example");
-    dialogue.setEmailClient(email);
     dialogue.setDetails(QStringLiteral("Caddie payé / actif"));
-    auto* champEmail = champ<QLineEdit>(&dialogue, "emailDuClientLineEdit");
-    QCOMPARE(champEmail->text(), email);
-    QVERIFY(champEmail->fontMetrics().horizontalAdvance(email) > champEmail->width());
-    QCOMPARE(champEmail->cursorPosition(), 0);
     QCOMPARE(champ<QLineEdit>(&dialogue, "dTailsLineEdit")->text(), QStringLiteral("Caddie payé / actif"));
 
     // Three lines in the order of the text.
     const QList<JFormBillet*> cartes = dialogue.findChildren<JFormBillet*>();
     QCOMPARE(cartes.size(), 3);
+}
+
+void tst_JDialogBillet::emailEntier_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("entier"); // false: wider than any screen
+
+    QTest::newRow("adresse longue") << "aurelie-charlotte.saint-martin-de-la-roche@orange.example" << true;
+    QTest::newRow("plus large que l'écran") << QStringLiteral("m").repeated(240) + "@orange.example" << false;
+}
+
+void tst_JDialogBillet::emailEntier()
+{
+    QFETCH(QString, email);
+    QFETCH(bool, entier);
+
+    // Set before the dialog shows, as the ticket windows do, over their window.
+    QWidget fenetre;
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    JDialogBillet dialogue(JCaddie{}, &fenetre);
+    dialogue.setEmailClient(email);
+    dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+    auto* champEmail = champ<QLineEdit>(&dialogue, "emailDuClientLineEdit");
+    QCOMPARE(champEmail->text(), email);
+    // It reads from its first letter, and the dialog stays on the screen.
+    QCOMPARE(champEmail->cursorPosition(), 0);
+    const auto curseur = [champEmail]() { return champEmail->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    QVERIFY(dialogue.frameGeometry().width() <= dialogue.screen()->availableGeometry().width());
+    if (!entier)
+        return;
+    // Whole: the cursor goes to the end without the text scrolling, and stays in the field.
+    const int debut = curseur().center().x();
+    champEmail->setCursorPosition(email.size());
+    const int fin = curseur().center().x();
+    QVERIFY2(fin - debut >= champEmail->fontMetrics().horizontalAdvance(email) - 1,
+             qPrintable(QStringLiteral("%1 -> %2 in %3").arg(debut).arg(fin).arg(champEmail->width())));
+    QVERIFY(curseur().center().x() < champEmail->width());
 }
 
 void tst_JDialogBillet::dateUtilisation()
@@ -238,11 +278,151 @@ void tst_JDialogBillet::formules()
     QStringList vus;
     for (JFormFormule* f : cartes) {
         auto* nom = champ<QLabel>(f, "formuleLabel_nom");
-        vus << nom->toolTip() + '|' + nom->text() + '|' + champ<QDoubleSpinBox>(f, "formuleDoubleSpinBox_valeur")->text()
+        vus << nom->text() + '|' + champ<QDoubleSpinBox>(f, "formuleDoubleSpinBox_valeur")->text()
                 + '|' + champ<QDoubleSpinBox>(f, "doubleSpinBox_total")->text();
     }
     // A formula without count shows 0 and a total of 0,00.
-    QCOMPARE(vus, QStringList({"gouter|Goûter : |3 x 4,50 €|= 13,50 €", "photo|Photo souvenir : |0 x 6,00 €|= 0,00 €"}));
+    QCOMPARE(vus, QStringList({"Goûter : |3 x 4,50 €|= 13,50 €", "Photo souvenir : |0 x 6,00 €|= 0,00 €"}));
+}
+
+void tst_JDialogBillet::infobulleEnTexte_data()
+{
+    QTest::addColumn<QString>("cle");
+
+    QTest::newRow("clé simple") << "gouter";
+    // A picture on the disk that a rich-text tooltip would draw.
+    QTest::newRow("image") << "<img src='%1'>";
+    QTest::newRow("balises") << "<b>gras</b> & <i>penché</i>";
+}
+
+void tst_JDialogBillet::infobulleEnTexte()
+{
+    QFETCH(QString, cle);
+
+    QTemporaryDir dossier;
+    const QString image = dossier.filePath(QStringLiteral("rouge.png"));
+    QImage rouge(32, 32, QImage::Format_RGB32);
+    rouge.fill(Qt::red);
+    QVERIFY(rouge.save(image));
+    cle.replace(QLatin1String("%1"), image);
+
+    JCaddie caddie;
+    caddie.billets << billet(QStringLiteral("VOVEZUVOR"), QStringLiteral("journee"), 1, 10);
+    caddie.billets.first()->setFormules(
+        PhpTableau{{cle, tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), 1}})}});
+    JDialogBillet dialogue(caddie);
+    dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+
+    // The mouse rests on the formula's name.
+    auto* nom = champ<QLabel>(&dialogue, "formuleLabel_nom");
+    QHelpEvent survol(QEvent::ToolTip, nom->rect().center(), nom->mapToGlobal(nom->rect().center()));
+    QApplication::sendEvent(nom, &survol);
+    const auto cleanup = qScopeGuard([]() { QToolTip::hideText(); });
+    QTRY_VERIFY(QToolTip::isVisible());
+    QLabel* bulle = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            bulle = qobject_cast<QLabel*>(w);
+    }
+    QVERIFY(bulle);
+
+    // It reads the key, character for character...
+    QString lu = bulle->text();
+    if (bulle->textFormat() == Qt::RichText || (bulle->textFormat() == Qt::AutoText && Qt::mightBeRichText(lu))) {
+        QTextDocument document;
+        document.setHtml(lu);
+        lu = document.toPlainText();
+    }
+    QCOMPARE(lu.replace(QChar::Nbsp, QLatin1Char(' ')), cle);
+    // ...and draws no picture.
+    const QImage vue = bulle->grab().toImage();
+    for (int y = 0; y < vue.height(); ++y) {
+        for (int x = 0; x < vue.width(); ++x)
+            QVERIFY2(vue.pixelColor(x, y) != QColor(Qt::red), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+}
+
+void tst_JDialogBillet::defilement()
+{
+    // Lines of several heights: with or without children, with one or two formulas.
+    const int nombre = 300;
+    JCaddie caddie;
+    for (int i = 0; i < nombre; ++i) {
+        caddie.billets << billet(QStringLiteral("Parc %1").arg(i), QStringLiteral("journee"), 1 + i % 3, 10, i % 2, 8);
+        PhpTableau formules;
+        for (int f = 0; f < i % 7 % 3; ++f)
+            formules << qMakePair(QVariant(QStringLiteral("f%1").arg(f)),
+                                  tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), f}}));
+        caddie.billets.last()->setFormules(formules);
+    }
+    JDialogBillet dialogue(caddie);
+    dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+    auto* zone = champ<QScrollArea>(&dialogue, "scrollArea");
+    QScrollBar* barre = zone->verticalScrollBar();
+
+    // The cards in view, from the top: consecutive lines that fill the view.
+    const auto enVue = [zone, nombre]() {
+        QMap<int, JFormBillet*> cartes;
+        for (JFormBillet* c : zone->widget()->findChildren<JFormBillet*>()) {
+            const QRect r(c->mapTo(zone->viewport(), QPoint()), c->size());
+            if (c->isVisible() && r.intersects(zone->viewport()->rect()))
+                cartes.insert(r.top(), c);
+        }
+        QList<int> lignes;
+        int bas = -1;
+        for (JFormBillet* c : cartes) {
+            const QString parc = c->findChild<QLabel*>(QStringLiteral("label_parc"))->text();
+            const int ligne = parc.mid(5).toInt();
+            const QRect r(c->mapTo(zone->viewport(), QPoint()), c->size());
+            if (!lignes.isEmpty() && (ligne != lignes.last() + 1 || r.top() - bas > 20))
+                return QList<int>{-1}; // a line missing, or a gap in the view
+            if (lignes.isEmpty() && ligne > 0 && r.top() > 0)
+                return QList<int>{-2}; // nothing above the first card
+            lignes << ligne;
+            bas = r.bottom();
+        }
+        if (lignes.isEmpty() || (lignes.last() < nombre - 1 && bas < zone->viewport()->height() - 1))
+            return QList<int>{-3}; // nothing below the last card
+        return lignes;
+    };
+    QList<int> vues = enVue();
+    QVERIFY(!vues.isEmpty());
+    QCOMPARE(vues.first(), 0);
+
+    // The user goes to the end, to the middle, down a few steps, then back to the top.
+    barre->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QCOMPARE(vues.last(), nombre - 1);
+    QCOMPARE(barre->value(), barre->maximum());
+
+    barre->setSliderPosition(barre->maximum() / 2);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QVERIFY2(vues.first() > nombre / 4 && vues.last() < nombre * 3 / 4, qPrintable(QString::number(vues.first())));
+
+    const int avant = vues.first();
+    for (int i = 0; i < 20; ++i)
+        barre->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QVERIFY(vues.first() > avant);
+
+    barre->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QCOMPARE(vues.first(), 0);
+    // The cards found are those of their lines, whole.
+    for (JFormBillet* c : zone->widget()->findChildren<JFormBillet*>()) {
+        if (!c->isVisible())
+            continue;
+        const int ligne = c->findChild<QLabel*>(QStringLiteral("label_parc"))->text().mid(5).toInt();
+        QCOMPARE(c->findChild<QDoubleSpinBox*>(QStringLiteral("nombreDAdultesDoubleSpinBox"))->text(),
+                 QStringLiteral("%1 x 10,00 €").arg(1 + ligne % 3));
+        QCOMPARE(c->findChildren<JFormFormule*>().size(), ligne % 7 % 3);
+    }
 }
 
 void tst_JDialogBillet::valeursHorsNormes()
