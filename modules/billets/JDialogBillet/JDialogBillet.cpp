@@ -3,11 +3,11 @@
 
 #include "JCaddie.h"
 #include "JFormBillet.h"
+#include "JListeCartes.h"
 #include "JMontant.h"
 
 #include <QLineEdit>
 #include <QScreen>
-#include <QScrollBar>
 
 JDialogBillet::JDialogBillet(const JCaddie& caddie, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -67,12 +67,14 @@ void JDialogBillet::setDateUtilisation(const QDateTime& date)
 
 void JDialogBillet::_setBillets(const QList<QSharedPointer<JBillet>>& billets)
 {
-    QLayout* cartes = ui->scrollAreaWidgetContents->layout();
     // The cards keep their own height, one below the other from the top.
-    cartes->setAlignment(Qt::AlignTop);
-    for (const QSharedPointer<JBillet>& billet : billets)
-        cartes->addWidget(new JFormBillet(billet.data()));
-    // Room for the widest card beside the vertical scroll bar, which would otherwise hide its totals.
-    ui->scrollArea->setMinimumWidth(ui->scrollAreaWidgetContents->minimumSizeHint().width()
-                                    + ui->scrollArea->verticalScrollBar()->sizeHint().width());
+    ui->scrollAreaWidgetContents->layout()->setAlignment(Qt::AlignTop);
+    // A card for each line, made as it comes near the view: an order of thousands of lines opens
+    // and closes at once. Lines that show the same rows and as many formulas make cards of one height.
+    new JListeCartes(
+        ui->scrollArea, billets.size(), [billets](int i) { return new JFormBillet(billets.at(i).data()); },
+        [billets](int i) {
+            const JBillet& b = *billets.at(i);
+            return (b.nbrAdulte != 0) | (b.nbrEnfant != 0) << 1 | (b.nbrEnfant3 != 0) << 2 | b.formules.size() << 3;
+        });
 }

@@ -356,6 +356,10 @@ void tst_JDialogBillet::defilement()
                                   tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), f}}));
         caddie.billets.last()->setFormules(formules);
     }
+    // The widest card is the last one.
+    caddie.billets.last()->setFormules(PhpTableau{
+        {QStringLiteral("chaussettes"), tab({{QStringLiteral("nom"), QStringLiteral("Chaussettes antidérapantes")},
+                                             {QStringLiteral("valeur"), 12}, {QStringLiteral("prix"), 123456.5}})}});
     JDialogBillet dialogue(caddie);
     dialogue.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
@@ -397,6 +401,10 @@ void tst_JDialogBillet::defilement()
     vues = enVue();
     QCOMPARE(vues.last(), nombre - 1);
     QCOMPARE(barre->value(), barre->maximum());
+    // The dialog has widened for it: nothing is cut on the right.
+    QWidget* derniere = zone->widget()->layout()->itemAt(nombre - 1)->widget();
+    QVERIFY(derniere);
+    QVERIFY(zone->viewport()->width() >= derniere->minimumSizeHint().width());
 
     barre->setSliderPosition(barre->maximum() / 2);
     QCoreApplication::processEvents();
