@@ -150,8 +150,11 @@ void JListeCartes::_mesure()
             continue;
         const int h = m_cartes.at(i)->height();
         m_mesurees[i] = h;
+        // The first card of a shape laid out gives its height, kept since: the scroll bar stays
+        // still when cards of one shape differ (a name that wraps).
         const int forme = m_forme(i);
-        if (m_hauteurs.value(forme, -1) != h) {
+        if (!m_formesMesurees.contains(forme)) {
+            m_formesMesurees.insert(forme);
             m_hauteurs.insert(forme, h);
             changees.insert(forme);
         }

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -61,7 +62,8 @@ private:
     Forme m_forme;
     QVector<QWidget*> m_cartes;
     QVector<int> m_mesurees; // -1: never measured
-    QHash<int, int> m_hauteurs; // by shape
+    QHash<int, int> m_hauteurs; // by shape; from a card's size hint until one is laid out
+    QSet<int> m_formesMesurees;
     int m_moyenne = 0;
     bool m_enCours = false;
 };

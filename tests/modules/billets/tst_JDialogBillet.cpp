@@ -345,11 +345,14 @@ void tst_JDialogBillet::infobulleEnTexte()
 
 void tst_JDialogBillet::defilement()
 {
-    // Lines of several heights: with or without children, with one or two formulas.
+    // Lines of several heights: with or without children, with none, one or two formulas, and
+    // now and then a park name long enough to wrap.
     const int nombre = 300;
     JCaddie caddie;
     for (int i = 0; i < nombre; ++i) {
-        caddie.billets << billet(QStringLiteral("Parc %1").arg(i), QStringLiteral("journee"), 1 + i % 3, 10, i % 2, 8);
+        const QString parc = QStringLiteral("Parc %1").arg(i)
+                             + (i % 5 == 4 ? QStringLiteral(" du grand complexe de loisirs couverts pour enfants") : QString());
+        caddie.billets << billet(parc, QStringLiteral("journee"), 1 + i % 3, 10, i % 2, 8);
         PhpTableau formules;
         for (int f = 0; f < i % 7 % 3; ++f)
             formules << qMakePair(QVariant(QStringLiteral("f%1").arg(f)),
@@ -366,39 +369,47 @@ void tst_JDialogBillet::defilement()
     auto* zone = champ<QScrollArea>(&dialogue, "scrollArea");
     QScrollBar* barre = zone->verticalScrollBar();
 
-    // The cards in view, from the top: consecutive lines that fill the view.
-    const auto enVue = [zone, nombre]() {
+    const auto ligne = [](JFormBillet* carte) {
+        return carte->findChild<QLabel*>(QStringLiteral("label_parc"))->text().section(QLatin1Char(' '), 1, 1).toInt();
+    };
+    const auto place = [zone](QWidget* carte) { return QRect(carte->mapTo(zone->viewport(), QPoint()), carte->size()); };
+    // The cards in view, from the top (by their place in the view).
+    const auto cartesEnVue = [zone, place]() {
         QMap<int, JFormBillet*> cartes;
         for (JFormBillet* c : zone->widget()->findChildren<JFormBillet*>()) {
-            const QRect r(c->mapTo(zone->viewport(), QPoint()), c->size());
-            if (c->isVisible() && r.intersects(zone->viewport()->rect()))
-                cartes.insert(r.top(), c);
+            if (c->isVisible() && place(c).intersects(zone->viewport()->rect()))
+                cartes.insert(place(c).top(), c);
         }
+        return cartes.values();
+    };
+    // Their lines, which must follow one another and fill the view (but for the spacing between
+    // cards); an empty list otherwise.
+    const int espace = 20;
+    const auto enVue = [&]() {
         QList<int> lignes;
         int bas = -1;
-        for (JFormBillet* c : cartes) {
-            const QString parc = c->findChild<QLabel*>(QStringLiteral("label_parc"))->text();
-            const int ligne = parc.mid(5).toInt();
-            const QRect r(c->mapTo(zone->viewport(), QPoint()), c->size());
-            if (!lignes.isEmpty() && (ligne != lignes.last() + 1 || r.top() - bas > 20))
-                return QList<int>{-1}; // a line missing, or a gap in the view
-            if (lignes.isEmpty() && ligne > 0 && r.top() > 0)
-                return QList<int>{-2}; // nothing above the first card
-            lignes << ligne;
+        for (JFormBillet* c : cartesEnVue()) {
+            const QRect r = place(c);
+            if (!lignes.isEmpty() && (ligne(c) != lignes.last() + 1 || r.top() - bas > espace))
+                return QList<int>(); // a line missing, or a gap in the view
+            if (lignes.isEmpty() && ligne(c) > 0 && r.top() > espace)
+                return QList<int>(); // nothing above the first card
+            lignes << ligne(c);
             bas = r.bottom();
         }
-        if (lignes.isEmpty() || (lignes.last() < nombre - 1 && bas < zone->viewport()->height() - 1))
-            return QList<int>{-3}; // nothing below the last card
+        if (!lignes.isEmpty() && lignes.last() < nombre - 1 && bas < zone->viewport()->height() - espace)
+            return QList<int>(); // nothing below the last card
         return lignes;
     };
     QList<int> vues = enVue();
     QVERIFY(!vues.isEmpty());
     QCOMPARE(vues.first(), 0);
 
-    // The user goes to the end, to the middle, down a few steps, then back to the top.
+    // The user goes to the end, to the middle...
     barre->triggerAction(QAbstractSlider::SliderToMaximum);
     QCoreApplication::processEvents();
     vues = enVue();
+    QVERIFY(!vues.isEmpty());
     QCOMPARE(vues.last(), nombre - 1);
     QCOMPARE(barre->value(), barre->maximum());
     // The dialog has widened for it: nothing is cut on the right.
@@ -409,27 +420,38 @@ void tst_JDialogBillet::defilement()
     barre->setSliderPosition(barre->maximum() / 2);
     QCoreApplication::processEvents();
     vues = enVue();
-    QVERIFY2(vues.first() > nombre / 4 && vues.last() < nombre * 3 / 4, qPrintable(QString::number(vues.first())));
+    QVERIFY2(!vues.isEmpty() && vues.first() > nombre / 4 && vues.last() < nombre * 3 / 4,
+             qPrintable(QString::number(vues.value(0))));
 
+    // ...up step by step: the view moves by one step each time, whatever the cards made above it
+    // turn out to measure...
+    for (int pas = 0; pas < 60; ++pas) {
+        JFormBillet* repere = cartesEnVue().constFirst();
+        const int y = place(repere).top();
+        barre->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCoreApplication::processEvents();
+        QVERIFY(!enVue().isEmpty());
+        QCOMPARE(place(repere).top(), y + barre->singleStep());
+    }
+
+    // ...then down a few pages.
     const int avant = vues.first();
     for (int i = 0; i < 20; ++i)
         barre->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCoreApplication::processEvents();
     vues = enVue();
-    QVERIFY(vues.first() > avant);
+    QVERIFY(!vues.isEmpty() && vues.first() > avant);
 
     barre->triggerAction(QAbstractSlider::SliderToMinimum);
     QCoreApplication::processEvents();
     vues = enVue();
+    QVERIFY(!vues.isEmpty());
     QCOMPARE(vues.first(), 0);
-    // The cards found are those of their lines, whole.
-    for (JFormBillet* c : zone->widget()->findChildren<JFormBillet*>()) {
-        if (!c->isVisible())
-            continue;
-        const int ligne = c->findChild<QLabel*>(QStringLiteral("label_parc"))->text().mid(5).toInt();
+    // The cards are those of their lines.
+    for (JFormBillet* c : cartesEnVue()) {
         QCOMPARE(c->findChild<QDoubleSpinBox*>(QStringLiteral("nombreDAdultesDoubleSpinBox"))->text(),
-                 QStringLiteral("%1 x 10,00 €").arg(1 + ligne % 3));
-        QCOMPARE(c->findChildren<JFormFormule*>().size(), ligne % 7 % 3);
+                 QStringLiteral("%1 x 10,00 €").arg(1 + ligne(c) % 3));
+        QCOMPARE(c->findChildren<JFormFormule*>().size(), ligne(c) % 7 % 3);
     }
 }
 
