@@ -97,14 +97,14 @@ void JListeCartes::_miseAJour()
             if (m_cartes.at(i) && (_bas(i) < haut - Retrait * vue || _haut(i) > haut + vue + Retrait * vue))
                 aDefaire << i;
         }
-        if (aFaire.isEmpty() && aDefaire.isEmpty())
-            break;
         for (int i : aDefaire)
             _defait(i);
         for (int i : aFaire)
             _fait(i);
         _disposeMaintenant();
-        _mesure();
+        // The first round also measures the cards made before the dialog showed.
+        if (!_mesure() && aFaire.isEmpty() && aDefaire.isEmpty())
+            break;
         _disposeMaintenant();
         barre->setValue(enBas ? barre->maximum() : _haut(ancre) + decalage);
     }
@@ -142,7 +142,7 @@ void JListeCartes::_defait(int item)
     carte->deleteLater();
 }
 
-void JListeCartes::_mesure()
+bool JListeCartes::_mesure()
 {
     QSet<int> changees;
     for (int i = 0; i < nombre(); ++i) {
@@ -160,7 +160,7 @@ void JListeCartes::_mesure()
         }
     }
     if (changees.isEmpty())
-        return;
+        return false;
     _moyenne();
     for (int i = 0; i < nombre(); ++i) {
         if (m_cartes.at(i) || m_mesurees.at(i) >= 0)
@@ -171,6 +171,7 @@ void JListeCartes::_mesure()
             place->changeSize(0, h, QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
     m_disposition->invalidate();
+    return true;
 }
 
 void JListeCartes::_moyenne()

@@ -44,8 +44,9 @@ private:
     void _disposeMaintenant();
     void _fait(int item);
     void _defait(int item);
-    // Measures the cards made, and gives the spaces of the items of their shapes their height.
-    void _mesure();
+    // Measures the cards made, and gives the spaces of the items of their shapes their height;
+    // false when no space changed.
+    bool _mesure();
     void _moyenne();
     // A card's own height once measured, else that of its shape, else the average.
     int _hauteurPrevue(int item) const;
