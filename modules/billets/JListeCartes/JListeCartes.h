@@ -30,14 +30,11 @@ public:
     // screen's height can show are made at once.
     JListeCartes(QScrollArea* zone, int nombre, Fabrique fabrique, Forme forme);
 
-    int nombre() const { return m_cartes.size(); }
-    // The card of an item, null while it is not made.
-    QWidget* carte(int item) const { return m_cartes.at(item); }
-
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    int nombre() const { return m_cartes.size(); }
     void _miseAJour();
     // Lays the cards out now rather than on the posted request, so that the view can be kept on
     // the same card before anything is painted.
