@@ -36,9 +36,9 @@ void JDialogBillet::setEmailClient(const QString& email)
     // The field widens, and the dialog with it, to show the whole address, as far as the screen
     // allows. Its own size hint is made for 17 "x": the address takes their place, and the cursor
     // one pixel more.
+    const int indice = champ->sizeHint().width(); // polishes the field first, and so its font
     const QFontMetrics mesure = champ->fontMetrics();
-    const int texte = champ->sizeHint().width() - 17 * mesure.horizontalAdvance(QLatin1Char('x'))
-                      + mesure.horizontalAdvance(email) + 1;
+    const int texte = indice - 17 * mesure.horizontalAdvance(QLatin1Char('x')) + mesure.horizontalAdvance(email) + 1;
     // Beside it: the dialog's margins and column of labels, and the frame the window system puts
     // around the window it stands over.
     int libelles = 0;
