@@ -318,7 +318,7 @@ void tst_JDialogBillet::infobulleEnTexte()
     auto* nom = champ<QLabel>(&dialogue, "formuleLabel_nom");
     QHelpEvent survol(QEvent::ToolTip, nom->rect().center(), nom->mapToGlobal(nom->rect().center()));
     QApplication::sendEvent(nom, &survol);
-    const auto cleanup = qScopeGuard([]() { QToolTip::hideText(); });
+    const auto cacher = qScopeGuard([]() { QToolTip::hideText(); });
     QTRY_VERIFY(QToolTip::isVisible());
     QLabel* bulle = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
