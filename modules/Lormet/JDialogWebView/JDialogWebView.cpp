@@ -13,6 +13,8 @@ JDialogWebView::JDialogWebView(const QString& titre, QWidget* parent)
 {
     ui->setupUi(this);
     ui->labelTitre->setText(titre);
+    // A dialog grown to the page's size gives the room to the page, not to the title.
+    ui->verticalLayout->setStretchFactor(ui->webView, 1);
     // The page's size is known once it is laid out.
     connect(ui->webView, &QWebView::loadFinished, this, &JDialogWebView::_ajusteTaille);
 }
