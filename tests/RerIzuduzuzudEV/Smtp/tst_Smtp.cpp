@@ -487,11 +487,12 @@ void tst_Smtp::fermeture_data()
     QTest::newRow("accueil") << Transcript{{"", {ferme}, true}};
     QTest::newRow("EHLO") << Transcript{login.at(0), {"EHLO jolvo.example", {ferme}, true}};
     QTest::newRow("AUTH") << Transcript{login.at(0), login.at(1), {"AUTH PLAIN " + kCredential, {ferme}, true}};
+    const char* etapes[] = {"MAIL FROM", "RCPT TO", "DATA", "fin du message"};
     for (int i = 0; i < envoi.size(); ++i) {
         Transcript t = login + envoi.mid(0, i + 1);
         t.last().reponse = {ferme};
         t.last().couper = true;
-        QTest::newRow(envoi.at(i).client.isEmpty() ? "" : envoi.at(i).client.left(9).constData()) << t;
+        QTest::newRow(etapes[i]) << t;
     }
 }
 
