@@ -80,3 +80,21 @@ double JBillet::totalBilletVovezuvor() const
     return nbrAdulte * prixAdulteVovezuvor + nbrEnfant * prixEnfantVovezuvor
         + nbrEnfant3 * prixEnfant3Vovezuvor;
 }
+
+bool JBillet::valide() const
+{
+    for (quint64 nombre : {nbrAdulte, nbrEnfant, nbrEnfant3}) {
+        if (!JFormule::nombreValide(nombre))
+            return false;
+    }
+    for (double prix : {prixAdulte, prixEnfant, prixEnfant3, prixAdulteVovezuvor, prixEnfantVovezuvor,
+                        prixEnfant3Vovezuvor}) {
+        if (!JFormule::montantValide(prix))
+            return false;
+    }
+    for (const auto& formule : formules) {
+        if (!formule->valide())
+            return false;
+    }
+    return true;
+}

@@ -27,6 +27,8 @@ public:
     // Neither total includes the formulas.
     double totalBillet() const;
     double totalBilletVovezuvor() const;
+    // Every count, price, share and formula of the line usable (JFormule's rule).
+    bool valide() const;
 
     QString parc;
     QString type;

@@ -61,3 +61,24 @@ void JCaddie::_ajouteVieuxBillet(const PhpTableau& panier)
     }
     billets.append(billet);
 }
+
+bool JCaddie::valide() const
+{
+    if (!JFormule::montantValide(prix))
+        return false;
+    for (const auto& billet : billets) {
+        if (!billet->valide())
+            return false;
+    }
+    return true;
+}
+
+qint64 JCaddie::entier(const QVariant& cellule, bool* ok)
+{
+    return cellule.toString().trimmed().toLongLong(ok);
+}
+
+double JCaddie::prixCentimes(const QVariant& cellule)
+{
+    return entier(cellule) / 100.0;
+}

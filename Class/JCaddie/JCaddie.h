@@ -5,6 +5,7 @@
 #include "PhpTableau.h"
 
 #include <QDate>
+#include <QVariant>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -15,6 +16,15 @@ class JCaddie
 {
 public:
     explicit JCaddie(const QString& serialise = QString());
+
+    // The price and every line usable (JFormule's rule).
+    bool valide() const;
+
+    // A whole-number cell of a ticket base (a price in cents, a Unix time), read on 64 bits:
+    // Qt 5's toUInt() on a text reports success with the value wrapped to 32 bits.
+    static qint64 entier(const QVariant& cellule, bool* ok = nullptr);
+    // A price cell in cents, in euros; a cell that is no number reads 0.
+    static double prixCentimes(const QVariant& cellule);
 
     QString idCommande;
     QDate dateCreation;

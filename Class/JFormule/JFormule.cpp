@@ -1,5 +1,7 @@
 #include "JFormule.h"
 
+#include <QtMath>
+
 JFormule::JFormule(const QString& identifiant, const PhpTableau& entree)
     : identifiant(identifiant)
 {
@@ -28,4 +30,19 @@ void JFormule::setInfosPrix(const PhpTableau& infos)
 double JFormule::total() const
 {
     return nombre * prix;
+}
+
+bool JFormule::valide() const
+{
+    return nombreValide(nombre) && montantValide(prix);
+}
+
+bool JFormule::montantValide(double montant)
+{
+    return qIsFinite(montant) && montant >= 0 && montant <= MontantMax;
+}
+
+bool JFormule::nombreValide(quint64 nombre)
+{
+    return nombre <= NombreMax;
 }

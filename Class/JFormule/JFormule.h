@@ -15,6 +15,16 @@ public:
     void setInfosPrix(const PhpTableau& infos);
 
     double total() const;
+    // Count and unit price both usable.
+    bool valide() const;
+
+    // What an order may hold: a finite amount from 0 to a bound no real order reaches, a
+    // count up to a like bound. Anything else (PHP's INF and NAN, a negative integer read
+    // unsigned, a mistyped price) is no value to show or add up.
+    static constexpr double MontantMax = 1000000.0;
+    static constexpr quint64 NombreMax = 1000000;
+    static bool montantValide(double montant);
+    static bool nombreValide(quint64 nombre);
 
     QString identifiant;
     QString nom;

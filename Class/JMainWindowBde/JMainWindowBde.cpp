@@ -1,7 +1,9 @@
 #include "JMainWindowBde.h"
 
 #include "JDateFilterProxyModel.h"
+#include "JDelegueTexte.h"
 #include "JLabelStatut.h"
+#include "JLargeurColonnes.h"
 #include "JXmlItemModel.h"
 
 #include <QHeaderView>
@@ -74,18 +76,7 @@ void JMainWindowBde::chargeBase(JXmlItemModel* base)
 
 void JMainWindowBde::ajusteColonnes(QTableView* table)
 {
-    const QAbstractItemModel* m = table->model();
-    if (!m)
-        return;
-    // From the header and the first rows only, so that the cost does not grow with the base.
-    const int lignes = qMin(m->rowCount(), LignesEchantillon);
-    const int grille = table->showGrid() ? 1 : 0;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        int largeur = table->horizontalHeader()->sectionSizeHint(c);
-        for (int r = 0; r < lignes; ++r)
-            largeur = qMax(largeur, table->sizeHintForIndex(m->index(r, c)).width() + grille);
-        table->setColumnWidth(c, qMin(largeur, LargeurMaxColonne));
-    }
+    JLargeurColonnes::ajuste(table, LignesEchantillon, LargeurMaxColonne);
 }
 
 void JMainWindowBde::preparerTable(QTableView* table)
@@ -94,7 +85,10 @@ void JMainWindowBde::preparerTable(QTableView* table)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setGridStyle(Qt::DotLine);
+    // Rows stay in the file's order, with no arrow, until the user sorts.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
+    table->setItemDelegate(new JDelegueTexte(table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();

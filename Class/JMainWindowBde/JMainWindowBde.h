@@ -42,11 +42,11 @@ protected:
     // Downloads (or reuses) and reads a base, and ends with a true status: the number of
     // rows read, or the last error when there was one.
     void chargeBase(JXmlItemModel* base);
-    // Columns as wide as their header and first rows, at most LargeurMaxColonne pixels;
-    // the user still resizes them.
+    // Columns as wide as their header and rows sampled over the whole table, at most
+    // LargeurMaxColonne pixels; a wide table is sized over a few event-loop turns.
     static void ajusteColonnes(QTableView* table);
     // The house look of a table of records: read-only, whole rows selected one at a time,
-    // sortable, dotted grid, the last column stretched, no row numbers.
+    // sortable, dotted grid, the last column stretched, no row numbers, long texts cut.
     static void preparerTable(QTableView* table);
 
     static constexpr int LignesEchantillon = 100;

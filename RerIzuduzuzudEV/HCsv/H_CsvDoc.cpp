@@ -1,6 +1,7 @@
 #include "H_CsvDoc.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 H_CsvDoc::H_CsvDoc(const QString& chemin, QObject* parent)
     : QObject(parent)
@@ -20,18 +21,30 @@ QList<QStringList> H_CsvDoc::parse()
         emit onMessageErreur(QStringLiteral("Impossible d'ouvrir le fichier en lecture: ") + m_chemin);
         return lignes;
     }
-    while (!fichier.atEnd()) {
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QStringList illisibles;
+    for (int numero = 1; !fichier.atEnd(); ++numero) {
         // The whole line, however long.
         const QByteArray octets = fichier.readLine();
         if (octets.size() < 2)
             continue;
-        // UTF-8 up to the first NUL byte; the line feed stays with the last field.
-        const QStringList champs = QString::fromUtf8(octets.constData()).split(QLatin1Char(';'));
+        // UTF-8 up to the first NUL byte; the line feed stays with the last field. A line
+        // in another encoding would give names and addresses with replacement characters.
+        QTextCodec::ConverterState etat;
+        const QString texte = utf8->toUnicode(octets.constData(), int(qstrlen(octets.constData())), &etat);
+        if (etat.invalidChars > 0 || etat.remainingChars > 0) {
+            illisibles << QString::number(numero);
+            continue;
+        }
+        const QStringList champs = texte.split(QLatin1Char(';'));
         if (champs.size() < 2) {
             emit onMessageErreur(QStringLiteral("Le fichier n'est pas conforme CSV: ") + m_chemin);
             continue;
         }
         lignes << champs;
     }
+    if (!illisibles.isEmpty())
+        emit onMessageErreur(QStringLiteral("Lignes ignorées, texte non UTF-8 (") + illisibles.join(QStringLiteral(", "))
+                             + QStringLiteral("): ") + m_chemin);
     return lignes;
 }

@@ -11,6 +11,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -93,18 +94,32 @@ QString Smtp::formateDate(const QDateTime& date)
               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool Smtp::adresseValide(const QString& adresse)
+QString Smtp::adresseAscii(const QString& adresse)
 {
     const int arobase = adresse.indexOf(QLatin1Char('@'));
     if (arobase <= 0 || arobase == adresse.size() - 1 || adresse.indexOf(QLatin1Char('@'), arobase + 1) >= 0)
-        return false;
+        return QString();
     // An address goes alone into RCPT TO and between the angle brackets of To:.
     static const QString ponctuation = QStringLiteral("<>()[]\\,;:\"");
     for (const QChar c : adresse) {
         if (c.isSpace() || c.category() == QChar::Other_Control || ponctuation.contains(c))
-            return false;
+            return QString();
     }
-    return true;
+    // Without SMTPUTF8 a local part is ASCII only, and a dot only ever stands between
+    // two words; the relay cannot be asked to guess another form of it.
+    const QString locale = adresse.left(arobase);
+    for (const QChar c : locale) {
+        if (c.unicode() > 0x7e)
+            return QString();
+    }
+    if (locale.startsWith(QLatin1Char('.')) || locale.endsWith(QLatin1Char('.'))
+        || locale.contains(QLatin1String("..")))
+        return QString();
+    const QString domaine = adresse.mid(arobase + 1);
+    const QByteArray ace = domaine.endsWith(QLatin1Char('.')) ? QByteArray() : QUrl::toAce(domaine);
+    if (ace.isEmpty())
+        return QString();
+    return locale + QLatin1Char('@') + QString::fromLatin1(ace);
 }
 
 QByteArray Smtp::genereMessageId(const QString& domaine)
@@ -146,8 +161,12 @@ QByteArray Smtp::encodeEntete(const QString& texte, int pris)
 
 void Smtp::Lormet(const QString& adresse, const QString& sujet, const QString& corps)
 {
-    QString texte = QStringLiteral("To: ") + adresse + QLatin1Char('\n') + QStringLiteral("From: ")
-        + expediteur + QLatin1Char('\n') + QStringLiteral("Subject: ") + sujet + QLatin1Char('\n')
+    QString de;
+    QString a;
+    if (!_prepare(adresse, &de, &a))
+        return;
+    QString texte = QStringLiteral("To: ") + a + QLatin1Char('\n') + QStringLiteral("From: ")
+        + de + QLatin1Char('\n') + QStringLiteral("Subject: ") + sujet + QLatin1Char('\n')
         + corps;
     // Line ends become CR LF whether the body had LF or CR LF.
     texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -155,24 +174,28 @@ void Smtp::Lormet(const QString& adresse, const QString& sujet, const QString& c
     QByteArray message = texte.toUtf8();
     if (!message.endsWith("\r\n"))
         message += "\r\n";
-    _envoie(adresse, message);
+    _envoie(de, a, message);
 }
 
 void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString& sujet,
                       const QString& html)
 {
+    QString de;
+    QString a;
+    if (!_prepare(adresse, &de, &a))
+        return;
     const QByteArray boundary = HMime::genereBoundary(15).toLatin1();
     QByteArray message;
     message += "Subject: " + encodeEntete(sujet, 9) + "\r\n";
-    message += "From: <" + expediteur.toUtf8() + ">\r\n";
+    message += "From: <" + de.toLatin1() + ">\r\n";
     QByteArray to = "To: ";
     if (!nom.isEmpty()) {
         to += encodeEntete(nom, 4);
         // The address goes on a line of its own when it does not fit after the name.
         const int ligne = to.size() - (to.lastIndexOf('\n') + 1);
-        to += ligne + 2 + adresse.toUtf8().size() + 1 > kLigne ? "\r\n " : " ";
+        to += ligne + 2 + a.size() + 1 > kLigne ? "\r\n " : " ";
     }
-    message += to + '<' + adresse.toUtf8() + ">\r\n";
+    message += to + '<' + a.toLatin1() + ">\r\n";
     message += "MIME-Version: 1.0\r\n";
     message += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
     message += "Date: " + formateDate(QDateTime::currentDateTime()).toLatin1() + "\r\n";
@@ -186,7 +209,7 @@ void Smtp::LormetHtml(const QString& adresse, const QString& nom, const QString&
     for (int i = 0; i < corps.size(); i += 76)
         message += corps.mid(i, 76) + "\r\n";
     message += "--" + boundary + "--\r\n";
-    _envoie(adresse, message);
+    _envoie(de, a, message);
 }
 
 void Smtp::stateChanged(QAbstractSocket::SocketState etatSocket)
@@ -200,14 +223,39 @@ void Smtp::stateChanged(QAbstractSocket::SocketState etatSocket)
 void Smtp::errorReceived(QAbstractSocket::SocketError erreur)
 {
     m_derniereErreur = erreur;
-    emit statusErreur(QString::number(erreur));
+    QString texte;
+    switch (erreur) {
+    case QAbstractSocket::ConnectionRefusedError:
+        texte = QStringLiteral("Connexion refusée par le serveur SMTP.");
+        break;
+    case QAbstractSocket::RemoteHostClosedError:
+        texte = QStringLiteral("Le serveur SMTP a fermé la connexion.");
+        break;
+    case QAbstractSocket::HostNotFoundError:
+        texte = QStringLiteral("Serveur SMTP introuvable : ") + m_hote;
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        texte = QStringLiteral("Délai dépassé sur la connexion au serveur SMTP.");
+        break;
+    case QAbstractSocket::NetworkError:
+        texte = QStringLiteral("Erreur du réseau vers le serveur SMTP.");
+        break;
+    case QAbstractSocket::SslHandshakeFailedError:
+        texte = QStringLiteral("Échec du chiffrement avec le serveur SMTP.");
+        break;
+    default:
+        texte = QStringLiteral("Erreur de connexion au serveur SMTP (") + m_socket->errorString()
+            + QStringLiteral(").");
+        break;
+    }
+    emit statusErreur(texte);
 }
 
 void Smtp::readyRead()
 {
+    // The wait, started with the command, is for the whole reply: bytes that never end
+    // it do not lengthen it.
     m_tampon += m_socket->readAll();
-    if (m_delai->isActive())
-        m_delai->start(m_delaiReponse);
     // A reply is complete at its last line ("250 ..."); "250-..." lines announce more.
     for (;;) {
         int debut = 0;
@@ -241,124 +289,195 @@ void Smtp::readyRead()
 void Smtp::_traite(const QByteArray& reponse)
 {
     const QByteArray code = reponse.left(3);
-    const bool positive = code.startsWith('2');
     const QString texte = _masque(texteReponse(reponse));
+    // 421: the relay is closing (overloaded, rate limit...), whatever was asked.
+    if (code == "421" && m_phase != Pret && m_phase != Deconnecte && m_phase != Chiffrement) {
+        _panne(QStringLiteral("Le serveur SMTP ferme la connexion : ") + texte.trimmed());
+        return;
+    }
     switch (m_phase) {
     case Deconnecte:
     case Chiffrement:
         return;
     case Accueil:
-        if (code == "220") {
-            _commande("EHLO " + m_parametres.domaine.toUtf8(), Ehlo);
-        } else {
-            _abandonne(false, texte);
-        }
+        _traiteAccueil(code, texte);
         return;
     case Ehlo:
-        if (code == "250") {
-            if (!m_chiffre && offreStartTls(reponse)) {
-                _commande("STARTTLS", StartTls);
-            } else {
-                _authentifie();
-            }
-        } else if (code == "500" || code == "502") {
-            _commande("HELO " + m_parametres.domaine.toUtf8(), Helo);
-        } else {
-            _abandonne(false, texte);
-        }
+        _traiteEhlo(code, texte, reponse);
         return;
     case Helo:
-        if (code == "250") {
-            _authentifie();
-        } else {
-            _abandonne(false, texte);
-        }
+        _traiteHelo(code, texte);
         return;
     case StartTls:
-        if (code == "220") {
-            _passe(Chiffrement);
-            QSslConfiguration configuration = m_socket->sslConfiguration();
-            QList<QSslCertificate> autorites = QSslConfiguration::systemCaCertificates();
-            const QString& fichierCa = m_parametres.fichierCa;
-            if (!fichierCa.isEmpty()) {
-                const QList<QSslCertificate> propres = QSslCertificate::fromPath(fichierCa);
-                if (propres.isEmpty())
-                    emit statusErreur(QStringLiteral("Aucun certificat lisible dans le fichier ")
-                                      + fichierCa);
-                autorites += propres;
-            }
-            configuration.setCaCertificates(autorites);
-            configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-            m_socket->setSslConfiguration(configuration);
-            m_socket->startClientEncryption();
-        } else {
-            _abandonne(true, QStringLiteral("Le serveur SMTP refuse le chiffrement : ") + texte);
-        }
+        _traiteStartTls(code, texte);
         return;
     case Auth:
-        if (code == "235") {
-            _passe(Pret);
-            emit status(QStringLiteral("Serveur prêt pour envois"));
-            // A send waiting for this login keeps the client busy until its own end.
-            if (!m_envoiEnCours)
-                emit etat(true);
-            emit etatOk();
-        } else {
-            // Without a login every message would be refused: the connection is closed
-            // and the send waiting for it ends here.
-            _abandonne(true, QStringLiteral("Authentification refusée par le serveur SMTP."));
-            emit etatNok();
-        }
+        _traiteAuth(code);
         return;
     case Pret:
         // Unasked, e.g. "421" before the relay closes an idle connection.
         emit statusErreur(texte);
         return;
     case MailFrom:
-        if (positive) {
-            _commande("RCPT TO:<" + m_destinataire.toUtf8() + '>', RcptTo);
-        } else {
-            // The same sender goes with every message: no use trying the next one.
-            _annuleTransaction(QStringLiteral("Expediteur non valide: ") + expediteur, Echec);
-        }
+        _traiteMailFrom(code, texte);
         return;
     case RcptTo:
-        if (positive) {
-            _commande("DATA", Data);
-        } else {
-            _annuleTransaction(QStringLiteral("Destinataire non valide: ") + m_destinataire, Refuse);
-        }
+        _traiteRcptTo(code, texte);
         return;
     case Data:
-        if (code == "354") {
-            QByteArray donnees = m_message;
-            if (donnees.startsWith('.'))
-                donnees.prepend('.');
-            donnees.replace("\r\n.", "\r\n..");
-            m_socket->write(donnees);
-            m_socket->write(".\r\n");
-            m_socket->flush();
-            _passe(FinMessage);
-        } else {
-            _annuleTransaction(texte, Refuse);
-        }
+        _traiteData(code, texte);
         return;
     case FinMessage:
-        _passe(Pret);
-        if (positive) {
-            emit emailEnvoye();
-            emit status(QStringLiteral("Email envoyé avec succès"));
-            _finTransaction(Envoye);
-        } else {
-            _signale(texte);
-            _finTransaction(Refuse);
-        }
+        _traiteFinMessage(code, texte);
         return;
     case Rset:
         _passe(Pret);
         _finTransaction(m_issueApresRset);
         return;
     }
+}
+
+void Smtp::_traiteAccueil(const QByteArray& code, const QString& texte)
+{
+    if (code == "220")
+        _commande("EHLO " + m_parametres.domaine.toUtf8(), Ehlo);
+    else
+        _abandonne(false, texte);
+}
+
+void Smtp::_traiteEhlo(const QByteArray& code, const QString& texte, const QByteArray& reponse)
+{
+    if (code == "250") {
+        if (!m_chiffre && offreStartTls(reponse))
+            _commande("STARTTLS", StartTls);
+        else
+            _authentifie();
+    } else if (code == "500" || code == "502") {
+        _commande("HELO " + m_parametres.domaine.toUtf8(), Helo);
+    } else {
+        _abandonne(false, texte);
+    }
+}
+
+void Smtp::_traiteHelo(const QByteArray& code, const QString& texte)
+{
+    if (code == "250")
+        _authentifie();
+    else
+        _abandonne(false, texte);
+}
+
+void Smtp::_traiteStartTls(const QByteArray& code, const QString& texte)
+{
+    if (code == "220")
+        _demarreChiffrement();
+    else
+        _abandonne(true, QStringLiteral("Le serveur SMTP refuse le chiffrement : ") + texte);
+}
+
+void Smtp::_demarreChiffrement()
+{
+    _passe(Chiffrement);
+    QSslConfiguration configuration = m_socket->sslConfiguration();
+    QList<QSslCertificate> autorites = QSslConfiguration::systemCaCertificates();
+    const QString& fichierCa = m_parametres.fichierCa;
+    if (!fichierCa.isEmpty()) {
+        const QList<QSslCertificate> propres = QSslCertificate::fromPath(fichierCa);
+        if (propres.isEmpty())
+            emit statusErreur(QStringLiteral("Aucun certificat lisible dans le fichier ") + fichierCa);
+        autorites += propres;
+    }
+    configuration.setCaCertificates(autorites);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket->setSslConfiguration(configuration);
+    m_socket->startClientEncryption();
+}
+
+void Smtp::_traiteAuth(const QByteArray& code)
+{
+    if (code == "235") {
+        _passe(Pret);
+        emit status(QStringLiteral("Serveur prêt pour envois"));
+        // A send waiting for this login keeps the client busy until its own end.
+        if (!m_envoiEnCours)
+            emit etat(true);
+        emit etatOk();
+    } else {
+        // Without a login every message would be refused: the connection is closed
+        // and the send waiting for it ends here.
+        _abandonne(true, QStringLiteral("Authentification refusée par le serveur SMTP."));
+        emit etatNok();
+    }
+}
+
+void Smtp::_traiteMailFrom(const QByteArray& code, const QString& texte)
+{
+    if (code.startsWith('2')) {
+        _commande("RCPT TO:<" + m_destinataire.toLatin1() + '>', RcptTo);
+    } else if (code.startsWith('4')) {
+        // The same sender goes with every message: no use trying the next one now.
+        _annuleTransaction(QStringLiteral("Refus temporaire du serveur SMTP : ") + texte.trimmed(), Echec);
+    } else {
+        _annuleTransaction(QStringLiteral("Expediteur non valide: ") + m_expediteurEnvoi, Echec);
+    }
+}
+
+void Smtp::_traiteRcptTo(const QByteArray& code, const QString& texte)
+{
+    if (code.startsWith('2'))
+        _commande("DATA", Data);
+    else if (code.startsWith('4'))
+        _annuleTransaction(_differe(texte), Differe);
+    else
+        _annuleTransaction(QStringLiteral("Destinataire non valide: ") + m_destinataire, Refuse);
+}
+
+void Smtp::_traiteData(const QByteArray& code, const QString& texte)
+{
+    if (code == "354") {
+        QByteArray donnees = m_message;
+        if (donnees.startsWith('.'))
+            donnees.prepend('.');
+        donnees.replace("\r\n.", "\r\n..");
+        m_socket->write(donnees);
+        m_socket->write(".\r\n");
+        m_socket->flush();
+        _passe(FinMessage);
+    } else if (code.startsWith('4')) {
+        _annuleTransaction(_differe(texte), Differe);
+    } else {
+        _annuleTransaction(texte, Refuse);
+    }
+}
+
+void Smtp::_traiteFinMessage(const QByteArray& code, const QString& texte)
+{
+    _passe(Pret);
+    if (code.startsWith('2')) {
+        emit emailEnvoye();
+        emit status(QStringLiteral("Email envoyé avec succès"));
+        _finTransaction(Envoye);
+    } else if (code.startsWith('4')) {
+        _signale(_differe(texte));
+        _finTransaction(Differe);
+    } else {
+        _signale(texte);
+        _finTransaction(Refuse);
+    }
+}
+
+QString Smtp::_differe(const QString& texte) const
+{
+    return QStringLiteral("Envoi à ") + m_destinataire + QStringLiteral(" refusé pour l'instant par le serveur SMTP : ")
+        + texte.trimmed();
+}
+
+void Smtp::_panne(const QString& erreur)
+{
+    const Phase phase = m_phase;
+    _abandonne(true, erreur);
+    if (phase >= MailFrom)
+        _finTransaction(Echec);
 }
 
 void Smtp::_authentifie()
@@ -491,10 +610,13 @@ void Smtp::_erreursSsl(const QList<QSslError>& erreurs)
 
 void Smtp::_delaiDepasse()
 {
-    const Phase phase = m_phase;
-    _abandonne(true, QStringLiteral("Le serveur SMTP ne répond pas."));
-    if (phase >= MailFrom)
-        _finTransaction(phase == Rset ? m_issueApresRset : Echec);
+    // After a refusal, only the RSET went unanswered: the refusal stands.
+    if (m_phase == Rset) {
+        _abandonne(true, QStringLiteral("Le serveur SMTP ne répond pas."));
+        _finTransaction(m_issueApresRset);
+        return;
+    }
+    _panne(QStringLiteral("Le serveur SMTP ne répond pas."));
 }
 
 bool Smtp::_attend(const std::function<bool()>& fini)
@@ -529,21 +651,28 @@ void Smtp::_termine(Resultat resultat, const QString& erreur)
     _signale(erreur);
 }
 
-void Smtp::_envoie(const QString& adresse, const QByteArray& message)
+bool Smtp::_prepare(const QString& adresse, QString* de, QString* a)
 {
     if (m_envoiEnCours) {
         _termine(Resultat::NonEnvoye, QStringLiteral("Un envoi est déjà en cours."));
-        return;
+        return false;
     }
     // A bad sender spoils every message, a bad recipient only its own.
-    if (!adresseValide(expediteur)) {
+    *de = adresseAscii(expediteur);
+    if (de->isEmpty()) {
         _termine(Resultat::NonEnvoye, QStringLiteral("Adresse invalide : ") + expediteur);
-        return;
+        return false;
     }
-    if (!adresseValide(adresse)) {
+    *a = adresseAscii(adresse);
+    if (a->isEmpty()) {
         _termine(Resultat::Refuse, QStringLiteral("Adresse invalide : ") + adresse);
-        return;
+        return false;
     }
+    return true;
+}
+
+void Smtp::_envoie(const QString& de, const QString& a, const QByteArray& message)
+{
     m_envoiEnCours = true;
     m_resultat = Resultat::NonEnvoye;
     m_erreur.clear();
@@ -561,10 +690,11 @@ void Smtp::_envoie(const QString& adresse, const QByteArray& message)
                 break;
             continue;
         }
-        m_destinataire = adresse;
+        m_expediteurEnvoi = de;
+        m_destinataire = a;
         m_message = message;
         m_issue = EnCours;
-        _commande("MAIL FROM:<" + expediteur.toUtf8() + '>', MailFrom);
+        _commande("MAIL FROM:<" + de.toLatin1() + '>', MailFrom);
         if (!_attend([this] { return m_issue != EnCours; }))
             return;
         issue = m_issue;
@@ -576,9 +706,11 @@ void Smtp::_envoie(const QString& adresse, const QByteArray& message)
         m_erreur.clear();
     } else if (issue == Refuse) {
         m_resultat = Resultat::Refuse;
+    } else if (issue == Differe) {
+        m_resultat = Resultat::Differe;
     } else if (issue == Perdu && !m_ouvertureDefinitivementRatee) {
         // Out of attempts; a definite failure has told its own reason.
-        emit statusErreur(QStringLiteral("Email non envoyé à ") + adresse
+        emit statusErreur(QStringLiteral("Email non envoyé à ") + a
                           + QStringLiteral(" : pas de connexion au serveur SMTP."));
     }
     m_envoiEnCours = false;

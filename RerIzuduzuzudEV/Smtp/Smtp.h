@@ -23,14 +23,16 @@ class QTimer;
 class Smtp : public QObject
 {
     Q_OBJECT
-    // Longest silence of the relay while a reply is awaited, in ms.
+    // Longest wait for a whole reply of the relay, in ms: bytes that never end a reply
+    // do not lengthen it.
     Q_PROPERTY(int delaiReponse READ delaiReponse WRITE setDelaiReponse)
 public:
     // How the last send ended.
     enum class Resultat {
         Envoye,   // accepted by the relay
         Refuse,   // refused for this recipient or this message only: the next may go
-        NonEnvoye // the relay failed (unreachable, silent, login or sender refused...)
+        Differe,  // refused for now (4xx) for this recipient or message: to send again later
+        NonEnvoye // the relay failed (unreachable, silent, closing, login or sender refused...)
     };
 
     // The client's settings beyond the relay and the login.
@@ -61,9 +63,11 @@ public:
     // Why the last send was refused or not sent; empty after a message accepted.
     QString erreur() const { return m_erreur; }
 
-    // A plain addr-spec: one "@" between a local part and a domain, without blanks,
-    // controls, quotes, angle brackets, commas or other address punctuation.
-    static bool adresseValide(const QString& adresse);
+    // The address as the relay gets it, the domain in its ASCII (ACE) form; empty when it
+    // cannot go: not a plain addr-spec (one "@" between a local part and a domain, without
+    // blanks, controls, quotes, angle brackets, commas or other address punctuation), a
+    // local part that is not ASCII, or one whose dots start, end or double it.
+    static QString adresseAscii(const QString& adresse);
 
     // "Tue, 1 Jul 2025 14:03:05 +0200": English names, the date's own UTC offset.
     static QString formateDate(const QDateTime& date);
@@ -113,10 +117,25 @@ private:
         FinMessage,  // message written, waiting for its acceptance
         Rset
     };
-    enum Issue { EnCours, Envoye, Refuse, Perdu, Echec };
+    enum Issue { EnCours, Envoye, Refuse, Differe, Perdu, Echec };
 
     void _connexion();
     void _traite(const QByteArray& reponse);
+    // One handler per phase of the dialogue, given the reply's code and its text.
+    void _traiteAccueil(const QByteArray& code, const QString& texte);
+    void _traiteEhlo(const QByteArray& code, const QString& texte, const QByteArray& reponse);
+    void _traiteHelo(const QByteArray& code, const QString& texte);
+    void _traiteStartTls(const QByteArray& code, const QString& texte);
+    void _traiteAuth(const QByteArray& code);
+    void _traiteMailFrom(const QByteArray& code, const QString& texte);
+    void _traiteRcptTo(const QByteArray& code, const QString& texte);
+    void _traiteData(const QByteArray& code, const QString& texte);
+    void _traiteFinMessage(const QByteArray& code, const QString& texte);
+    void _demarreChiffrement();
+    // The relay failed in the middle of the dialogue: the connection is given up and a
+    // transaction under way ends as not sent.
+    void _panne(const QString& erreur);
+    QString _differe(const QString& texte) const;
     void _authentifie();
     void _commande(const QByteArray& ligne, Phase suivante);
     void _annuleTransaction(const QString& erreur, Issue apres);
@@ -127,16 +146,20 @@ private:
     void _termine(Resultat resultat, const QString& erreur);
     void _perdu();
     void _finTransaction(Issue issue);
-    void _envoie(const QString& adresse, const QByteArray& message);
+    // Checks that a send may start, and gives the sender and the recipient as they go.
+    bool _prepare(const QString& adresse, QString* de, QString* a);
+    void _envoie(const QString& de, const QString& a, const QByteArray& message);
     bool _attend(const std::function<bool()>& fini);
     QString _masque(const QString& texte) const;
     QByteArray _credential() const;
 
     Phase m_phase = Deconnecte;
+    // Kept as the socket reports them.
     int m_etatSocket = 0;
     int m_derniereErreur = -1;
     QByteArray m_tampon;
     QByteArray m_message;
+    QString m_expediteurEnvoi;
     QString m_destinataire;
     QString m_hote;
     quint16 m_port = 0;

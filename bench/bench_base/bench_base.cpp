@@ -6,14 +6,21 @@
 // memory is its own; the best of a few alternate runs is kept.
 //
 //   bench_base [petit grand]      the whole comparison (50,000 and 200,000 records)
+//   bench_base --larges           the wide cases alone
 //   bench_base --fenetre <base>   child: a module window (data folder from $JOLVO_CONFIG)
 //   bench_base --plancher <file>  child: the floor
 //
 // Prints the figures, then "growth G" (window at the large size / at the small size)
-// and, last, "ratio time T memory M" (window / floor at the large size).
+// and "ratio time T memory M" (window / floor at the large size). Last come the wide
+// cases, a base of 5,000 cells per record and a base holding a 10 MB cell: each prints
+// "gap S" (goal at most 0.2 s), the window's longest wait between two event-loop turns
+// from its construction until its columns are sized.
+//
+//   bench_base --ecart <base>      child: a module window, its longest gap
 
 #include "FakeHttpServer.h"
 #include "JConfiguration.h"
+#include "JLargeurColonnes.h"
 #include "JMainWindowBde.h"
 #include "JXmlItemModel.h"
 
@@ -91,6 +98,34 @@ bool generer(const QString& chemin, int lignes)
     return f.write(bloc) == bloc.size() && f.flush();
 }
 
+// A base of `cellules` cells per record, each holding a number; with `geante`, the second
+// record's second cell holds that many bytes.
+bool genererLarge(const QString& chemin, int lignes, int cellules, int geante = 0)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray bloc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<base>\n";
+    for (int l = 0; l < lignes; ++l) {
+        bloc += "<donnee>";
+        for (int c = 0; c < cellules; ++c) {
+            const QByteArray balise = "c" + QByteArray::number(c);
+            bloc += '<' + balise + '>';
+            if (geante > 0 && l == 1 && c == 1)
+                bloc += QByteArray(geante, 'x');
+            else
+                bloc += QByteArray::number(l * 7 + c);
+            bloc += "</" + balise + '>';
+        }
+        bloc += "</donnee>\n";
+        if (f.write(bloc) != bloc.size())
+            return false;
+        bloc.clear();
+    }
+    bloc += "</base>\n";
+    return f.write(bloc) == bloc.size() && f.flush();
+}
+
 // CPU time of this process (user and system), in milliseconds.
 double tempsCpuMs()
 {
@@ -132,6 +167,7 @@ public:
         setCentralWidget(tableView);
     }
     int lignes() const { return tableView->model() ? tableView->model()->rowCount() : 0; }
+    QTableView* table() const { return tableView; }
     int colonnes() const { return modele->columnCount(); }
 };
 
@@ -152,6 +188,40 @@ int fenetre(int argc, char** argv, const QString& base)
             std::fprintf(stderr, "fenetre: %d colonnes\n", f.colonnes());
         finir(debut, horloge, f.lignes());
     });
+    f.show();
+    return app.exec();
+}
+
+// Child: the window's longest gap between two event-loop turns, from its construction until
+// the base is shown and its columns sized.
+int ecart(int argc, char** argv, const QString& base)
+{
+    QApplication app(argc, argv);
+    QElapsedTimer horloge;
+    horloge.start();
+    qint64 dernier = 0;
+    qint64 pire = 0;
+    bool charge = false;
+    FenetreBench f(base);
+    f.resize(Taille);
+    QObject::connect(&f, &JMainWindowBde::onMessageErreur, [](const QString& m) {
+        std::fprintf(stderr, "fenetre: %s\n", qPrintable(m.left(200)));
+    });
+    QObject::connect(&f, &JMainWindowBde::onInitialiseFinish, [&charge]() { charge = true; });
+    QTimer tour;
+    tour.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tour, &QTimer::timeout, [&]() {
+        const qint64 maintenant = horloge.elapsed();
+        pire = qMax(pire, maintenant - dernier);
+        dernier = maintenant;
+        if (charge && !JLargeurColonnes::enCours(f.table())) {
+            tour.stop();
+            std::printf("%.3f %lld %d %d\n", pire / 1e3, static_cast<long long>(maintenant), f.lignes(), f.colonnes());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        }
+    });
+    tour.start(5);
     f.show();
     return app.exec();
 }
@@ -310,13 +380,58 @@ void afficher(int lignes, const Resultat& r)
                 r.fenetre.meilleur.ko / 1024);
 }
 
+// The wide cases: the worst gap of a few runs of each.
+bool mesurerEcarts(const QTemporaryDir& dossier, const QProcessEnvironment& env)
+{
+    struct Cas
+    {
+        const char* nom;
+        const char* titre;
+        int lignes;
+        int cellules;
+        int geante;
+    };
+    const Cas cas[] = {{"large", "5000 cellules par enregistrement", 200, 5000, 0},
+                       {"geante", "une cellule de 10 Mo", 1000, Colonnes, 10 * 1000 * 1000}};
+    for (const Cas& c : cas) {
+        const QString base = dossier.filePath(QStringLiteral("bde/%1.xml").arg(QLatin1String(c.nom)));
+        if (!genererLarge(base, c.lignes, c.cellules, c.geante)) {
+            std::fprintf(stderr, "bench_base: impossible d'écrire %s\n", qPrintable(base));
+            return false;
+        }
+        std::printf("base %s: %d enregistrements, %.1f Mo\n", c.titre, c.lignes, QFile(base).size() / 1e6);
+        double pire = 0;
+        for (int essai = 0; essai < Essais; ++essai) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ecart"), QLatin1String(c.nom)});
+            const QList<QByteArray> champs =
+                p.waitForFinished(600000) && p.exitCode() == 0 ? p.readAllStandardOutput().simplified().split(' ')
+                                                               : QList<QByteArray>();
+            if (champs.size() != 4 || champs.at(2).toInt() != c.lignes || champs.at(3).toInt() != c.cellules) {
+                std::fprintf(stderr, "bench_base: la fenêtre a échoué sur la base %s\n", c.nom);
+                return false;
+            }
+            std::printf("  essai %d: écart %s s, fenêtre prête en %s ms\n", essai + 1, champs.at(0).constData(),
+                        champs.at(1).constData());
+            std::fflush(stdout);
+            pire = std::max(pire, champs.at(0).toDouble());
+        }
+        std::printf("gap %s %.3f\n", c.nom, pire);
+        QFile::remove(base);
+    }
+    return true;
+}
+
 int comparer(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const bool largesSeuls = argc == 2 && QByteArray(argv[1]) == "--larges";
     const int petit = argc > 2 ? QByteArray(argv[1]).toInt() : 50000;
     const int grand = argc > 2 ? QByteArray(argv[2]).toInt() : 200000;
-    if (argc == 2 || argc > 3 || petit <= 0 || grand <= petit) {
-        std::fprintf(stderr, "usage: bench_base [petit grand]\n");
+    if ((argc == 2 && !largesSeuls) || argc > 3 || petit <= 0 || grand <= petit) {
+        std::fprintf(stderr, "usage: bench_base [petit grand | --larges]\n");
         return 1;
     }
 
@@ -339,6 +454,8 @@ int comparer(int argc, char** argv)
     if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dossier.path());
 
+    if (largesSeuls)
+        return mesurerEcarts(dossier, env) ? 0 : 1;
     Resultat rPetit, rGrand;
     if (!mesurer(dossier, env, petit, &rPetit) || !mesurer(dossier, env, grand, &rGrand))
         return 1;
@@ -347,7 +464,7 @@ int comparer(int argc, char** argv)
     std::printf("growth %.2f\n", rGrand.fenetre.meilleur.cpu / rPetit.fenetre.meilleur.cpu);
     std::printf("ratio time %.2f memory %.2f\n", rGrand.fenetre.meilleur.cpu / rGrand.plancher.meilleur.cpu,
                 rGrand.fenetre.meilleur.ko / rGrand.plancher.meilleur.ko);
-    return 0;
+    return mesurerEcarts(dossier, env) ? 0 : 1;
 }
 
 // The offscreen platform's notice on every window shown says nothing about the bench.
@@ -365,6 +482,8 @@ int main(int argc, char** argv)
     qInstallMessageHandler(messages);
     if (argc == 3 && QByteArray(argv[1]) == "--fenetre")
         return fenetre(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--ecart")
+        return ecart(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "--plancher")
         return plancher(argc, argv, QString::fromLocal8Bit(argv[2]));
     return comparer(argc, argv);

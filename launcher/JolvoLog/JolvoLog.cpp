@@ -37,6 +37,8 @@ JolvoLog::JolvoLog(const QList<MenuEntry>& entrees, QWidget* parent)
     connect(m_lanceur, &JLanceurLog::change_icon,
             m_visuel, QOverload<const QIcon&>::of(&biblioVisuel::SlotChangeIconeAction1));
 
+    // The buttons stack from the top: the space they leave stays above the credit line.
+    ui->verticalLayout_boutons->setAlignment(Qt::AlignTop);
     for (const MenuEntry& entree : entrees) {
         JMenuItem* bouton = new JMenuItem(entree.libelle, entree.infoBulle, entree.icone, entree.acces);
         connect(bouton, &JMenuItem::onAppuisBouton, m_lanceur, &JLanceurLog::LanceLogiciel);

@@ -49,6 +49,8 @@ private slots:
     void cleanup();
     void boutons();
     void sansEntree();
+    void piedEnBas_data();
+    void piedEnBas();
     void menuVersion();
     void historique_data();
     void historique();
@@ -121,6 +123,39 @@ void tst_JolvoLog::sansEntree()
     JolvoLog fenetre({});
     QVERIFY(::boutons(fenetre).isEmpty());
     QVERIFY(fenetre.findChild<QLabel*>(QStringLiteral("label_2")));
+}
+
+void tst_JolvoLog::piedEnBas_data()
+{
+    QTest::addColumn<QList<accesJolvo>>("acces");
+    QTest::newRow("aucun bouton") << QList<accesJolvo>();
+    QTest::newRow("deux boutons") << QList<accesJolvo>({AccesListeClients, AccesListeCe});
+    QTest::newRow("six boutons") << QList<accesJolvo>({AccesListeClients, AccesListeCe, AccesFactureCe,
+                                                       AccesAnniversaires, AccesRechercheBillet, AccesBilletsWeb});
+}
+
+// The buttons stack from the top and the credit line stays at the bottom, however many
+// buttons there are.
+void tst_JolvoLog::piedEnBas()
+{
+    QFETCH(QList<accesJolvo>, acces);
+    QList<MenuEntry> entrees;
+    for (accesJolvo a : acces)
+        entrees << entree(a);
+    JolvoLog fenetre(entrees);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+
+    const QWidget* centre = fenetre.centralWidget();
+    const QLabel* credit = fenetre.findChild<QLabel*>(QStringLiteral("label_2"));
+    const int basCredit = credit->mapTo(centre, QPoint(0, credit->height())).y();
+    QVERIFY2(centre->height() - basCredit <= 6, qPrintable(QStringLiteral("%1 / %2").arg(basCredit).arg(centre->height())));
+    int haut = 0;
+    for (const JMenuItem* b : ::boutons(fenetre)) {
+        const QRect r(b->mapTo(centre, QPoint(0, 0)), b->size());
+        QVERIFY2(r.top() <= haut + 3, qPrintable(QStringLiteral("%1: %2 > %3").arg(b->text()).arg(r.top()).arg(haut)));
+        haut = r.bottom() + 1;
+    }
 }
 
 void tst_JolvoLog::menuVersion()

@@ -15,7 +15,9 @@ int main(int argc, char* argv[])
         "Serveur d'administration de démonstration sur 127.0.0.1. Le compte des programmes "
         "est celui de la configuration ($JOLVO_CONFIG)."));
     options.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port d'écoute."), QStringLiteral("port"),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port d'écoute (0 : un port libre choisi par le système)."),
+                                  QStringLiteral("port"),
                                   QString::number(DemoServeur::PortParDefaut));
     options.addOption(port);
     options.addPositionalArgument(QStringLiteral("dossier"),
@@ -28,7 +30,7 @@ int main(int argc, char* argv[])
     }
     bool ok = false;
     const uint numero = options.value(port).toUInt(&ok);
-    if (!ok || numero == 0 || numero > 65535) {
+    if (!ok || numero > 65535) {
         std::fprintf(stderr, "Port invalide : %s\n", qUtf8Printable(options.value(port)));
         return 2;
     }

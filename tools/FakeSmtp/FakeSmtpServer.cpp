@@ -78,10 +78,17 @@ void FakeSmtpServer::_nouvelleConnexion()
 
         Connexion& n = m_connexions[index];
         if (!n.scripte) {
-            if (m_comportement == FermeAussitot)
+            if (m_comportement == FermeAussitot) {
                 socket->disconnectFromHost();
-            else if (m_comportement != Muet)
+            } else if (m_comportement == Intarissable) {
+                QList<QByteArray> accueil;
+                for (int i = 0; i < 300; ++i)
+                    accueil << "220-relais.example\r\n";
+                accueil << "220 relais.example ESMTP\r\n";
+                _repondre(index, accueil, false);
+            } else if (m_comportement != Muet) {
                 _repondre(index, {"220 relais.example ESMTP\r\n"}, false);
+            }
         } else if (!n.transcript.isEmpty() && n.transcript.first().client.isEmpty()) {
             const Echange accueil = n.transcript.at(n.etape++);
             _repondre(index, accueil.reponse, accueil.couper);

@@ -36,7 +36,8 @@ public:
         Permissif,     // greets, checks the login, accepts every message
         Muet,          // accepts the connection and never says a word
         FermeAussitot, // closes each connection as soon as it is accepted
-        MuetAuLogin    // permissive, but never answers AUTH
+        MuetAuLogin,   // permissive, but never answers AUTH
+        Intarissable   // permissive, after a greeting of continuation lines that goes on for 9 s
     };
 
     explicit FakeSmtpServer(QObject* parent = nullptr);

@@ -18,7 +18,9 @@ int main(int argc, char* argv[])
         "Relais SMTP de démonstration sur 127.0.0.1 : garde chaque message reçu dans un fichier .eml, "
         "n'envoie rien. L'identifiant accepté est celui de la configuration ($JOLVO_CONFIG)."));
     options.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port d'écoute."), QStringLiteral("port"),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port d'écoute (0 : un port libre choisi par le système)."),
+                                  QStringLiteral("port"),
                                   QStringLiteral("8625"));
     options.addOption(port);
     options.addPositionalArgument(QStringLiteral("dossier"), QStringLiteral("Dossier où garder les messages."));
@@ -30,7 +32,7 @@ int main(int argc, char* argv[])
     }
     bool ok = false;
     const uint numero = options.value(port).toUInt(&ok);
-    if (!ok || numero == 0 || numero > 65535) {
+    if (!ok || numero > 65535) {
         std::fprintf(stderr, "Port invalide : %s\n", qUtf8Printable(options.value(port)));
         return 2;
     }
@@ -66,8 +68,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "Message %d non gardé : %s\n", n, qUtf8Printable(fichier.errorString()));
         std::fflush(stdout);
     });
-    std::printf("Relais SMTP de démonstration à l'écoute sur 127.0.0.1:%u (messages : %s)\n", numero,
-                qUtf8Printable(dossier.path()));
+    std::printf("Relais SMTP de démonstration à l'écoute sur 127.0.0.1:%u (messages : %s)\n",
+                unsigned(relais.port()), qUtf8Printable(dossier.path()));
     std::fflush(stdout);
     return app.exec();
 }

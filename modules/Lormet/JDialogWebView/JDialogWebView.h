@@ -20,6 +20,9 @@ public:
     void afficheHtml(const QString& html);
 
 private:
+    // Wide enough for the whole width of the page, within the screen.
+    void _ajusteTaille();
+
     Ui::JDialogWebView* ui;
 };
 

@@ -73,8 +73,8 @@ QString JEmailJolvo::genereEmail(const QString& objet, const QString& texte, con
         corps.remove(QLatin1String(fragment));
 
     // In this order: NOM and EMAIL typed in the text become each recipient's own.
-    // The name and address come from the contact lists: shown as text, never as markup.
-    page.replace(QStringLiteral("OBJET"), objet.isEmpty() ? m_objetDefaut : objet);
+    // The subject typed, the name and the address are shown as text, never as markup.
+    page.replace(QStringLiteral("OBJET"), objet.isEmpty() ? m_objetDefaut : objet.toHtmlEscaped());
     page.replace(QStringLiteral("DATE"), m_date.toString(Qt::TextDate));
     page.replace(QStringLiteral("TEXTE"), corps.isEmpty() ? m_texteDefaut : corps);
     page.replace(QStringLiteral("NOM"), nom.isEmpty() ? m_nomDefaut : nom.toHtmlEscaped());

@@ -73,6 +73,8 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     connect(ui->pushButtonPrevisu, &QPushButton::released, this, &MainWindow_Lormet::previsuEmail);
     connect(ui->pushButtonLormets, &QPushButton::released, this, &MainWindow_Lormet::Lormets);
     connect(ui->treeViewCsv, &QTreeView::clicked, this, &MainWindow_Lormet::_treeViewClicked);
+    // The contacts of a list opened are measured too.
+    connect(ui->treeViewCsv, &QTreeView::expanded, this, &MainWindow_Lormet::_ajusteColonnes);
 
     connect(ui->groupBoxDetails, &QGroupBox::toggled, ui->groupBox_sortie, &QWidget::setVisible);
     connect(ui->groupBoxDetails, &QGroupBox::toggled, ui->groupBox_messServeur, &QWidget::setVisible);
@@ -149,8 +151,7 @@ void MainWindow_Lormet::_initialise()
     attendre([this] { m_modele->initialise(); });
 
     ui->treeViewCsv->setModel(m_modele);
-    ui->treeViewCsv->setColumnWidth(0, 150);
-    ui->treeViewCsv->setColumnWidth(1, 200);
+    _ajusteColonnes();
     _message(QStringLiteral("Prêt à l'envois."));
 }
 
@@ -459,6 +460,17 @@ QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& emai
     return html;
 }
 
+void MainWindow_Lormet::_ajusteColonnes()
+{
+    QTreeView* arbre = ui->treeViewCsv;
+    // A very long name leaves the addresses in view; the columns past the view scroll.
+    const int maximums[] = {arbre->viewport()->width() * 2 / 3, 400, 400};
+    for (int colonne = 0; colonne < 3; ++colonne) {
+        arbre->resizeColumnToContents(colonne);
+        arbre->setColumnWidth(colonne, qMin(arbre->columnWidth(colonne), maximums[colonne]));
+    }
+}
+
 bool MainWindow_Lormet::_arret() const
 {
     return isHidden() || suppressionDemandee();
@@ -469,84 +481,104 @@ void MainWindow_Lormet::Lormets()
     // The send button comes back between two messages: one campaign at a time.
     if (m_campagneEnCours)
         return;
+    // A sender the relay cannot be given would spoil every message: nothing is sent.
+    const QString expediteur = ui->emailDeLExpDiteurLineEdit->text().trimmed();
+    if (Smtp::adresseAscii(expediteur).isEmpty()) {
+        _messageErreur(QStringLiteral("Adresse invalide : ") + expediteur);
+        return;
+    }
     m_campagneEnCours = true;
 
-    m_smtp->expediteur = ui->emailDeLExpDiteurLineEdit->text();
+    m_smtp->expediteur = expediteur;
     ui->treeViewCsv->setEnabled(false);
     const QString sujet = ui->sujetLineEdit->text();
     _progressionParse(0);
 
+    Bilan bilan;
+    bilan.aServir = _compteAServir();
     const QList<JItem*> listes = m_modele ? m_modele->racine()->enfants : QList<JItem*>();
-    int aServir = 0;
-    for (const JItem* liste : listes) {
-        for (const JItem* contact : qAsConst(liste->enfants))
-            aServir += liste->coche != Qt::Unchecked && contact->coche == Qt::Checked ? 1 : 0;
-    }
-    int envoyes = 0;
-    int refuses = 0;
-    bool enPanne = false; // the relay failed: no use trying the next contacts
-    bool arrete = false;
     const int n = listes.size();
-    for (int i = 0; i < n && !arrete; ++i) {
+    for (int i = 0; i < n && !bilan.arrete; ++i) {
         JItem* liste = listes.at(i);
         if (liste->coche != Qt::Unchecked) {
             _message(QStringLiteral("Envois des messages pour le fichier ") + liste->colonnes.value(0).toString());
             _progressionParse(0);
             const int m = liste->enfants.size();
-            for (int j = 0; j < m && !arrete; ++j) {
+            for (int j = 0; j < m && !bilan.arrete; ++j) {
                 JItem* contact = liste->enfants.at(j);
-                if (contact->coche == Qt::Checked) {
-                    const QString nom = contact->colonnes.value(0).toString();
-                    const QString adresse = contact->colonnes.value(1).toString();
-                    const QString html = _messageEmail(nom, adresse);
-                    attendre([&] { m_smtp->LormetHtml(adresse, nom, sujet, html); });
-                    // Only a contact sent, or refused for its own sake, is unticked: the
-                    // others are what a new send must serve.
-                    switch (m_smtp->resultat()) {
-                    case Smtp::Resultat::Envoye:
-                        ++envoyes;
-                        contact->setCoche(false);
-                        break;
-                    case Smtp::Resultat::Refuse:
-                        ++refuses;
-                        contact->setCoche(false);
-                        break;
-                    case Smtp::Resultat::NonEnvoye:
-                        enPanne = true;
-                        break;
-                    }
-                    ui->treeViewCsv->viewport()->update();
-                }
+                if (contact->coche == Qt::Checked)
+                    _envoieA(contact, sujet, bilan);
                 _progressionParse(j * 100 / m);
-                arrete = enPanne || _arret();
+                bilan.arrete = bilan.enPanne || _arret();
             }
             liste->suitSesEnfants();
         }
         _progressionParse(i * 100 / n);
-        arrete = arrete || _arret();
+        bilan.arrete = bilan.arrete || _arret();
     }
 
     _progressionParse(100);
     ui->treeViewCsv->setEnabled(true);
     ui->treeViewCsv->viewport()->update();
+    _afficheBilan(bilan);
+    m_campagneEnCours = false;
+}
 
-    const int nonEnvoyes = aServir - envoyes - refuses;
-    const QString bilan = QStringLiteral("%1 message(s) envoyé(s), %2 refusé(s), %3 non envoyé(s)")
-                              .arg(envoyes).arg(refuses).arg(nonEnvoyes);
+int MainWindow_Lormet::_compteAServir() const
+{
+    int aServir = 0;
+    const QList<JItem*> listes = m_modele ? m_modele->racine()->enfants : QList<JItem*>();
+    for (const JItem* liste : listes) {
+        for (const JItem* contact : qAsConst(liste->enfants))
+            aServir += liste->coche != Qt::Unchecked && contact->coche == Qt::Checked ? 1 : 0;
+    }
+    return aServir;
+}
+
+void MainWindow_Lormet::_envoieA(JItem* contact, const QString& sujet, Bilan& bilan)
+{
+    const QString nom = contact->colonnes.value(0).toString();
+    const QString adresse = contact->colonnes.value(1).toString();
+    const QString html = _messageEmail(nom, adresse);
+    attendre([&] { m_smtp->LormetHtml(adresse, nom, sujet, html); });
+    // Only a contact sent, or refused for good, is unticked: the others (refused for
+    // now, or never tried) are what a new send must serve.
+    switch (m_smtp->resultat()) {
+    case Smtp::Resultat::Envoye:
+        ++bilan.envoyes;
+        contact->setCoche(false);
+        break;
+    case Smtp::Resultat::Refuse:
+        ++bilan.refuses;
+        contact->setCoche(false);
+        break;
+    case Smtp::Resultat::Differe:
+        break;
+    case Smtp::Resultat::NonEnvoye:
+        bilan.enPanne = true;
+        break;
+    }
+    ui->treeViewCsv->viewport()->update();
+}
+
+void MainWindow_Lormet::_afficheBilan(const Bilan& bilan)
+{
+    const int nonEnvoyes = bilan.aServir - bilan.envoyes - bilan.refuses;
+    const QString resume = QStringLiteral("%1 message(s) envoyé(s), %2 refusé(s), %3 non envoyé(s)")
+                               .arg(bilan.envoyes).arg(bilan.refuses).arg(nonEnvoyes);
     QString fin;
-    if (enPanne) {
+    if (bilan.enPanne) {
         QString raison = m_smtp->erreur().simplified();
         if (!raison.isEmpty() && !raison.endsWith(QLatin1Char('.')))
             raison += QLatin1Char('.');
         fin = raison + (raison.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("Envois arrêtés : ");
     } else {
-        fin = arrete ? QStringLiteral("Envois interrompus : ") : QStringLiteral("Envois terminés : ");
+        fin = bilan.arrete ? QStringLiteral("Envois interrompus : ") : QStringLiteral("Envois terminés : ");
     }
-    if (refuses > 0 || nonEnvoyes > 0)
-        _messageErreur(fin + bilan);
+    if (bilan.refuses > 0 || nonEnvoyes > 0)
+        _messageErreur(fin + resume);
     else
-        _message(fin + bilan);
-    m_campagneEnCours = false;
+        _message(fin + resume);
 }
 
 void MainWindow_Lormet::previsuEmail()

@@ -17,6 +17,7 @@
 #endif
 
 class JCsvItemModel;
+class JItem;
 class QLabel;
 class QProgressBar;
 class QTextEdit;
@@ -80,6 +81,23 @@ private:
     void _ajouteLog(QTextEdit* log, const QString& texte, bool erreur);
     // A campaign stops after the message under way.
     bool _arret() const;
+    // Names and addresses shown whole, each column within a cap.
+    void _ajusteColonnes();
+
+    // How a campaign went.
+    struct Bilan
+    {
+        int aServir = 0;
+        int envoyes = 0;
+        int refuses = 0;
+        bool enPanne = false; // the relay failed: no use trying the next contacts
+        bool arrete = false;
+    };
+    // The contacts ticked in a list that is ticked, whole or in part.
+    int _compteAServir() const;
+    // Sends the message to one contact, unticked once it needs no new send.
+    void _envoieA(JItem* contact, const QString& sujet, Bilan& bilan);
+    void _afficheBilan(const Bilan& bilan);
 
     Ui::MainWindow_Lormet* ui;
     QLabel* m_statusServeur;

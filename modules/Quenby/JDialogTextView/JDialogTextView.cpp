@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 const Qt::WindowFlags Drapeaux = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -67,6 +69,10 @@ void metALEchelle(QTextDocument& document, const QList<Morceau>& texte, qreal fa
     }
 }
 
+// The layout of one text differs by a few pixels from one wrapping to another: a table
+// that grows by no more than this (0.4 mm) still fits.
+const qreal Jeu = 20;
+
 // Words are not cut at a line's end. A table then grows wider than it is with words cut
 // only when its longest words do not fit the page: it is written smaller, down to 60 %;
 // beyond that, or when a word outside the tables is wider than the page, the document is
@@ -92,7 +98,7 @@ void ajusteTablesALaLargeur(QTextDocument& document)
         document.setDefaultTextOption(coupe);
     };
     for (const auto& t : qAsConst(tables)) {
-        const auto deborde = [&]() { return largeur(document, t.first) > t.second + 0.5; };
+        const auto deborde = [&]() { return largeur(document, t.first) > t.second + Jeu; };
         if (!deborde())
             continue;
         reduits << morceaux(document, t.first);
@@ -103,7 +109,7 @@ void ajusteTablesALaLargeur(QTextDocument& document)
             return;
         }
     }
-    if (document.size().width() > largeurDocument + 0.5)
+    if (document.size().width() > largeurDocument + Jeu)
         revientALaCoupe();
 }
 
@@ -115,6 +121,15 @@ bool pdfEntier(const QString& chemin)
     if (!fichier.open(QIODevice::ReadOnly) || !fichier.seek(qMax<qint64>(0, fichier.size() - 32)))
         return false;
     return fichier.readAll().trimmed().endsWith("%%EOF");
+}
+
+// The temporary file is readable by its owner only: the invoice gets the mode of any new
+// file, under the user's umask.
+bool modeUsuel(const QString& chemin)
+{
+    const mode_t masque = ::umask(0);
+    ::umask(masque);
+    return ::chmod(QFile::encodeName(chemin).constData(), 0666 & ~masque) == 0;
 }
 
 // Puts the written file in the invoice's place: in one step where the system allows it.
@@ -148,6 +163,11 @@ void JDialogTextView::setTexteHtml(const QString& texte)
 void JDialogTextView::appendTexteHtml(const QString& texte)
 {
     texteHtml.append(texte);
+}
+
+void JDialogTextView::setTitrePdf(const QString& titre)
+{
+    titrePdf = titre;
 }
 
 int JDialogTextView::exec()
@@ -193,6 +213,7 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(cheminTemporaire);
+    printer.setDocName(titrePdf);
     // The layout works in points: the sizes are device pixels.
     const qreal point = 72.0 / printer.resolution();
     printer.setPageMargins(QMarginsF(marge * point, (marge + hauteurEntete) * point, marge * point,
@@ -245,7 +266,7 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     QCoreApplication::processEvents();
     painter.restore();
     const bool ecrit = painter.end() && printer.printerState() != QPrinter::Error && pdfEntier(cheminTemporaire)
-        && remplace(cheminTemporaire, fichier);
+        && modeUsuel(cheminTemporaire) && remplace(cheminTemporaire, fichier);
     if (!ecrit)
         QFile::remove(cheminTemporaire);
     progression.close();
@@ -265,10 +286,25 @@ void JDialogTextView::_dessineFenetreEnveloppe(QPainter* painter, QPrinter* prin
     stylo.setColor(Qt::black);
     painter->setPen(stylo);
     painter->drawRect(fenetre);
+    // Every character shows: long lines wrap, between words or else anywhere, and the font
+    // gets smaller until the whole address fits the window.
+    const QRect texte = fenetre.adjusted(40, 40, -40, -40);
     QFont police = painter->font();
-    police.setPointSize(12);
-    painter->setFont(police);
-    painter->drawText(fenetre, Qt::AlignCenter, texteFenetre);
+    int drapeaux = Qt::AlignCenter | Qt::TextWordWrap;
+    for (qreal taille = 12; taille >= 4; taille -= 0.5) {
+        police.setPointSizeF(taille);
+        painter->setFont(police);
+        const QRect mot = painter->boundingRect(texte, Qt::AlignCenter | Qt::TextWordWrap, texteFenetre);
+        if (mot.width() <= texte.width() && mot.height() <= texte.height()) {
+            drapeaux = Qt::AlignCenter | Qt::TextWordWrap;
+            break;
+        }
+        const QRect partout = painter->boundingRect(texte, Qt::AlignCenter | Qt::TextWrapAnywhere, texteFenetre);
+        drapeaux = Qt::AlignCenter | Qt::TextWrapAnywhere;
+        if (partout.width() <= texte.width() && partout.height() <= texte.height())
+            break;
+    }
+    painter->drawText(texte, drapeaux, texteFenetre);
     painter->restore();
 }
 

@@ -20,6 +20,8 @@ public:
 
     void setTexteHtml(const QString& texte);
     void appendTexteHtml(const QString& texte);
+    // The PDF's Title.
+    void setTitrePdf(const QString& titre);
 
     // Writes the text as it stands in the view (the user's edits included). Returns false
     // when the file could not be written.
@@ -48,6 +50,7 @@ protected:
     int marge = 450;
     QString texteFenetre; // envelope window of the first page; empty: none
     QString texteHtml;
+    QString titrePdf;
     int nombrePages = 0; // of the last export
 };
 

@@ -11,26 +11,17 @@
 #include <QTextDocumentFragment>
 #include <QTextTable>
 
+#include <climits>
+
 namespace {
 
-// Opens the totals block, which the page layout keeps on one page.
-const char* const TotalHorsTaxes = "Total hors taxes";
+// Marks the totals block, which the page layout keeps on one page: an anchor name, which
+// the preview's HTML keeps and the text shows not.
+const char* const MarqueTotaux = "totaux";
 
 QString montant(double valeur)
 {
     return QString::number(valeur, 'f', 2);
-}
-
-// Amounts are kept to the cent as printed.
-double auCentime(double valeur)
-{
-    return montant(valeur).toDouble();
-}
-
-// The VAT held in an amount that includes it.
-double tvaIncluse(double montantTtc, double taux)
-{
-    return auCentime(montantTtc * taux / (100.0 + taux));
 }
 
 QString ligneTotal(const QString& libelle, const QString& valeur)
@@ -47,11 +38,19 @@ QString texte(Cle cle)
     return JConfiguration::texte(cle);
 }
 
-QString texteCellule(const QTextTableCell& cellule)
+// The row of the table whose first cell holds the mark, -1 when none does.
+int ligneMarquee(QTextTable* table, const QString& marque)
 {
-    QTextCursor curseur = cellule.firstCursorPosition();
-    curseur.setPosition(cellule.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    return curseur.selectedText();
+    for (int r = 0; r < table->rows(); ++r) {
+        const QTextTableCell cellule = table->cellAt(r, 0);
+        for (auto it = cellule.begin(); !it.atEnd(); ++it) {
+            for (auto f = it.currentBlock().begin(); !f.atEnd(); ++f) {
+                if (f.fragment().charFormat().anchorNames().contains(marque))
+                    return r;
+            }
+        }
+    }
+    return -1;
 }
 
 // The page, from 0, on which the text at that position is drawn.
@@ -59,6 +58,25 @@ int page(QTextDocument* document, int position)
 {
     const QRectF bloc = document->documentLayout()->blockBoundingRect(document->findBlock(position));
     return int(bloc.center().y() / document->pageSize().height());
+}
+
+// Whether the text of a row of the table begins on one page and ends on another.
+bool ligneCoupee(QTextDocument* document, QTextTable* table, int r)
+{
+    const qreal hauteur = document->pageSize().height();
+    QAbstractTextDocumentLayout* miseEnPage = document->documentLayout();
+    int premiere = INT_MAX;
+    int derniere = -1;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cellule = table->cellAt(r, c);
+        if (cellule.row() != r || cellule.column() != c)
+            continue; // within a cell spanning several
+        const QRectF haut = miseEnPage->blockBoundingRect(document->findBlock(cellule.firstPosition()));
+        const QRectF bas = miseEnPage->blockBoundingRect(document->findBlock(cellule.lastPosition()));
+        premiere = qMin(premiere, int(haut.top() / hauteur));
+        derniere = qMax(derniere, int((bas.bottom() - 1) / hauteur));
+    }
+    return derniere > premiere;
 }
 
 // The rows of the table from `debut` on move to a table of their own that starts a page.
@@ -147,7 +165,7 @@ void JQuenby::setSsTitre(const QString& texte)
         QStringLiteral("<h2 align=\"left\" style=\"font-size:14pt;font-weight:normal;\">%1</h2>").arg(texte.toHtmlEscaped()));
 }
 
-void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise, const unsigned int& prixCentimes,
+void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise, qint64 prixCentimes,
                             const QDate& date)
 {
     JCaddie caddie(serialise);
@@ -180,154 +198,19 @@ void JQuenby::_finitTable()
     appendTexteHtml(QStringLiteral("</tbody></table>"));
 }
 
-JQuenby::recapBillet JQuenby::_creerRecapBillet(const QString& type, personne qui, quint64 nombre, double prix)
+void JQuenby::_ecritRecapitulatif(const JCalculFacture& calcul)
 {
-    recapBillet ligne;
-    ligne.type = type;
-    ligne.personne = qui;
-    ligne.prix = prix;
-    ligne.nombre = nombre;
-    return ligne;
-}
-
-namespace {
-
-struct Compte
-{
-    JQuenby::personne qui;
-    quint64 nombre;
-    double prix;
-};
-
-QList<Compte> comptes(const JBillet* billet)
-{
-    return {{JQuenby::adulte, billet->nbrAdulte, billet->prixAdulte},
-            {JQuenby::enfant, billet->nbrEnfant, billet->prixEnfant},
-            {JQuenby::enfant3, billet->nbrEnfant3, billet->prixEnfant3}};
-}
-
-} // namespace
-
-void JQuenby::_creerRecapitulatif(const JBillet* billet, recapParcs& recap)
-{
-    for (const Compte& c : comptes(billet)) {
-        if (c.nombre != 0)
-            recap.billets.append(_creerRecapBillet(billet->type, c.qui, c.nombre, c.prix));
-    }
-}
-
-void JQuenby::_ajouteRecapitulatif(const JBillet* billet, recapParcs& recap)
-{
-    for (const Compte& c : comptes(billet)) {
-        if (c.nombre == 0)
-            continue;
-        bool trouve = false;
-        for (recapBillet& ligne : recap.billets) {
-            if (ligne.type == billet->type && ligne.personne == c.qui && ligne.prix == c.prix) {
-                ligne.nombre += c.nombre;
-                trouve = true;
-                break;
-            }
-        }
-        if (!trouve)
-            recap.billets.append(_creerRecapBillet(billet->type, c.qui, c.nombre, c.prix));
-    }
-}
-
-void JQuenby::_remplisRecapitulatif(const JCaddie& caddie, double& sommeReduite, double& sommeNormale)
-{
-    for (const QSharedPointer<JBillet>& billet : caddie.billets) {
-        bool parcTrouve = false;
-        for (recapParcs& recap : recapitulatifParcs) {
-            if (recap.parc == billet->parc) {
-                _ajouteRecapitulatif(billet.data(), recap);
-                parcTrouve = true;
-                break;
-            }
-        }
-        if (!parcTrouve) {
-            recapParcs recap;
-            recap.parc = billet->parc;
-            _creerRecapitulatif(billet.data(), recap);
-            recapitulatifParcs.append(recap);
-        }
-
-        for (const QSharedPointer<JFormule>& formule : billet->formules) {
-            bool formuleTrouvee = false;
-            for (recapFormules& recap : recapitulatifFormules) {
-                if (recap.identifiant == formule->identifiant && recap.nom == formule->nom &&
-                    recap.prix == formule->prix) {
-                    recap.nombre += formule->nombre;
-                    formuleTrouvee = true;
-                    break;
-                }
-            }
-            if (!formuleTrouvee)
-                recapitulatifFormules.append({formule->identifiant, formule->nom, formule->prix, formule->nombre});
-            if (formule->tva == QLatin1String("reduit"))
-                sommeReduite += formule->total();
-            else
-                sommeNormale += formule->total();
-        }
-
-        if (billet->parc == QLatin1String("VAROZEDAVIVARE")) {
-            sommeNormale += billet->totalBillet();
-        } else if (billet->parc == QLatin1String("COMBI")) {
-            // The product park's share is at the reduced rate, the rest at the normal one.
-            const double partVovezuvor = billet->totalBilletVovezuvor();
-            sommeReduite += partVovezuvor;
-            sommeNormale += billet->totalBillet() - partVovezuvor;
-        } else {
-            sommeReduite += billet->totalBillet();
-        }
-    }
-}
-
-void JQuenby::_ajouteDetails(const JCaddie& caddie)
-{
-    QString parcs;
-    quint64 adultes = 0;
-    quint64 enfants = 0;
-    quint64 enfants3 = 0;
-    int formules = 0;
-    bool premier = true;
-    for (const QSharedPointer<JBillet>& billet : caddie.billets) {
-        // A park already named in the text, even as part of another name, is not repeated.
-        if (premier)
-            parcs = billet->parc;
-        else if (!parcs.contains(billet->parc))
-            parcs += QLatin1Char('/') + billet->parc;
-        premier = false;
-        adultes += billet->nbrAdulte;
-        enfants += billet->nbrEnfant;
-        enfants3 += billet->nbrEnfant3;
-        formules += billet->formules.size();
-    }
-    _ecritRow({QLocale::system().toString(caddie.dateCreation, QStringLiteral("dd MMM yyyy")),
-               parcs.toHtmlEscaped(), caddie.idCommande.toHtmlEscaped(), QString::number(adultes), QString::number(enfants),
-               QString::number(enfants3), QString::number(formules), montant(caddie.prix) + QStringLiteral(" €")});
-}
-
-int JQuenby::exec()
-{
-    double sommeReduite = 0;
-    double sommeNormale = 0;
-    double totalTTC = 0;
-    for (const JCaddie& caddie : qAsConst(caddies)) {
-        _remplisRecapitulatif(caddie, sommeReduite, sommeNormale);
-        totalTTC += caddie.prix;
-    }
-
     _ecritHead({QStringLiteral("Billeterie"), QStringLiteral("Adultes"), QStringLiteral("Enfants"),
                 QStringLiteral("Enfants -3ans"), QStringLiteral("Tarif"), QStringLiteral("Total")});
-    for (const recapParcs& recap : qAsConst(recapitulatifParcs)) {
+    const QList<JCalculFacture::recapParcs> parcs = calcul.parcs();
+    for (const JCalculFacture::recapParcs& recap : parcs) {
         const QString titreParc = QStringLiteral("<tr><td align=\"center\" style=\"font-size:14pt;\" colspan=\"6\">%1</td></tr>");
         appendTexteHtml(recap.parc == QLatin1String("COMBI") ? titreParc.arg(QStringLiteral("VOVEZUVOR + VAROZEDAVIVARE"))
                                                             : titreParc.arg(recap.parc.toHtmlEscaped()));
-        for (const recapBillet& ligne : recap.billets) {
+        for (const JCalculFacture::recapBillet& ligne : recap.billets) {
             QStringList cellules{ligne.type.toHtmlEscaped()};
-            for (personne qui : {adulte, enfant, enfant3}) {
-                cellules << (ligne.personne == qui
+            for (JCalculFacture::personne qui : {JCalculFacture::adulte, JCalculFacture::enfant, JCalculFacture::enfant3}) {
+                cellules << (ligne.qui == qui
                                  ? QStringLiteral("<strong>") + QString::number(ligne.nombre) + QStringLiteral("</strong>")
                                  : QStringLiteral("-"));
             }
@@ -341,9 +224,10 @@ int JQuenby::exec()
         }
     }
 
-    if (!recapitulatifFormules.isEmpty()) {
+    const QList<JCalculFacture::recapFormules> formules = calcul.formules();
+    if (!formules.isEmpty()) {
         appendTexteHtml(QStringLiteral("<tr><td align=\"center\" style=\"font-size:14pt;\" colspan=\"6\">FORMULES</td></tr>"));
-        for (const recapFormules& recap : qAsConst(recapitulatifFormules)) {
+        for (const JCalculFacture::recapFormules& recap : formules) {
             appendTexteHtml(QStringLiteral("<tr><td align=\"center\" style=\"font-size:10pt;\" colspan=\"4\">%1: "
                                            "<strong>%2</strong></td>")
                                 .arg(recap.nom.toHtmlEscaped(), QString::number(recap.nombre)));
@@ -352,26 +236,38 @@ int JQuenby::exec()
                                 .arg(montant(recap.nombre * recap.prix)));
         }
     }
+}
 
-    // The sums are prices that include VAT: the VAT is the part of them it makes up.
-    const double tvaMontantReduit = tvaIncluse(sommeReduite, tvaReduite);
-    const double tvaMontantNormal = tvaIncluse(sommeNormale, tvaNormale);
-
-    appendTexteHtml(ligneTotal(QString::fromUtf8(TotalHorsTaxes), montant(totalTTC - (tvaMontantReduit + tvaMontantNormal))));
-    appendTexteHtml(ligneTotal(QStringLiteral("TVA à %1%").arg(montant(tvaNormale)), montant(tvaMontantNormal)));
-    appendTexteHtml(ligneTotal(QStringLiteral("TVA à %1%").arg(montant(tvaReduite)), montant(tvaMontantReduit)));
-    if (commission > 0) {
-        const double remise = auCentime(commission * totalTTC / 100);
+void JQuenby::_ecritTotaux(const JCalculFacture& calcul)
+{
+    appendTexteHtml(ligneTotal(QStringLiteral("<a name=\"%1\">Total hors taxes</a>").arg(QLatin1String(MarqueTotaux)),
+                               montant(calcul.totalHorsTaxes())));
+    appendTexteHtml(ligneTotal(QStringLiteral("TVA à %1%").arg(montant(calcul.tvaNormale())),
+                               montant(calcul.tvaMontantNormal())));
+    appendTexteHtml(ligneTotal(QStringLiteral("TVA à %1%").arg(montant(calcul.tvaReduite())),
+                               montant(calcul.tvaMontantReduit())));
+    if (calcul.avecCommission()) {
         appendTexteHtml(QStringLiteral("<tr><td colspan=\"5\" align=\"right\" style=\"font-size:12pt;font-weight:600;\">"
                                        "Remise de la commission à %1 %</td>            <td align=\"center\" "
                                        "style=\"font-size:12pt;font-weight:600;\">-%2 €</td></tr>")
-                            .arg(montant(commission), montant(remise)));
-        totalTTC -= remise;
+                            .arg(montant(calcul.commission()), montant(calcul.remise())));
     }
     appendTexteHtml(QStringLiteral("<tr><td colspan=\"5\" align=\"right\" style=\"font-size:14pt;font-weight:600;\">"
                                    "Montant total TTC</td>        <td align=\"center\" "
                                    "style=\"font-size:14pt;font-weight:600;\">%1 €</td></tr>")
-                        .arg(montant(totalTTC)));
+                        .arg(montant(calcul.montantTotal())));
+}
+
+int JQuenby::exec()
+{
+    const JCalculFacture calcul(caddies, tvaReduite, tvaNormale, commission);
+    m_erreur = calcul.erreur();
+    m_commandeInvalide = calcul.commandeInvalide();
+    if (!calcul.valide())
+        return 0;
+
+    _ecritRecapitulatif(calcul);
+    _ecritTotaux(calcul);
     _finitTable();
 
     appendTexteHtml(QStringLiteral(
@@ -382,8 +278,12 @@ int JQuenby::exec()
     _ecritHead({QStringLiteral("Date"), QStringLiteral("Billeterie"), QStringLiteral("N° bon d'échange"),
                 QStringLiteral("Adultes"), QStringLiteral("Enfants"), QStringLiteral("Enfants -3ans"),
                 QStringLiteral("Formules"), QStringLiteral("Total")});
-    for (const JCaddie& caddie : qAsConst(caddies))
-        _ajouteDetails(caddie);
+    const QList<JCalculFacture::detailCommande> details = calcul.details();
+    for (const JCalculFacture::detailCommande& d : details) {
+        _ecritRow({QLocale::system().toString(d.date, QStringLiteral("dd MMM yyyy")), d.parcs.toHtmlEscaped(),
+                   d.idCommande.toHtmlEscaped(), QString::number(d.adultes), QString::number(d.enfants),
+                   QString::number(d.enfants3), QString::number(d.formules), montant(d.prix) + QStringLiteral(" €")});
+    }
     _finitTable();
 
     return JDialogTextView::exec();
@@ -394,13 +294,31 @@ void JQuenby::_ajustePages(QTextDocument* document)
     // The totals are read together: begun at the foot of a page, they go whole to the next.
     for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(cadre);
-        for (int r = 1; table && r < table->rows(); ++r) {
-            if (texteCellule(table->cellAt(r, 0)) != QLatin1String(TotalHorsTaxes))
-                continue;
-            document->size(); // lays the document out
-            if (page(document, table->cellAt(r, 0).firstPosition()) != page(document, table->lastPosition()))
-                versPageSuivante(table, r);
-            return;
+        const int r = table ? ligneMarquee(table, QLatin1String(MarqueTotaux)) : -1;
+        if (r < 1)
+            continue;
+        document->size(); // lays the document out
+        if (page(document, table->cellAt(r, 0).firstPosition()) != page(document, table->lastPosition()))
+            versPageSuivante(table, r);
+        break;
+    }
+
+    // A row cut by a page's foot would show its cells twice in the PDF's text, half on
+    // each page: it starts the next page, with the rows after it. A table's first row
+    // stays, so that a row taller than a page ends the search.
+    for (bool deplace = true; deplace;) {
+        deplace = false;
+        document->size();
+        for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
+            auto* table = qobject_cast<QTextTable*>(cadre);
+            for (int r = 1; table && !deplace && r < table->rows(); ++r) {
+                if (ligneCoupee(document, table, r)) {
+                    versPageSuivante(table, r);
+                    deplace = true;
+                }
+            }
+            if (deplace)
+                break;
         }
     }
 }

@@ -1,7 +1,7 @@
 #ifndef JQUENBY_H
 #define JQUENBY_H
 
-#include "JCaddie.h"
+#include "JCalculFacture.h"
 #include "JDialogTextView.h"
 
 #include <QDate>
@@ -16,30 +16,6 @@ class JQuenby : public JDialogTextView
 {
     Q_OBJECT
 public:
-    enum personne { adulte = 0, enfant = 1, enfant3 = 2 };
-
-    struct recapBillet
-    {
-        QString type;
-        JQuenby::personne personne;
-        double prix;         // unit price including VAT
-        quint64 nombre; // persons
-    };
-
-    struct recapParcs
-    {
-        QString parc;
-        QList<recapBillet> billets;
-    };
-
-    struct recapFormules
-    {
-        QString identifiant;
-        QString nom;
-        double prix;
-        quint64 nombre;
-    };
-
     JQuenby(const double& tvaReduite, const double& tvaNormale, QWidget* parent = nullptr);
     ~JQuenby() override;
 
@@ -49,8 +25,8 @@ public:
     void setDate(const QString& texte);
     void setTitre(const QString& texte);
     void setSsTitre(const QString& texte);
-    void ajouteBillets(const QString& idCommande, const QString& serialise, const unsigned int& prixCentimes,
-                       const QDate& date);
+    // The price in cents as the ticket base holds it, beyond 32 bits too.
+    void ajouteBillets(const QString& idCommande, const QString& serialise, qint64 prixCentimes, const QDate& date);
 
     // Percentage granted to the council; 0 or less: none.
     double commission = 0;
@@ -59,8 +35,14 @@ public:
     static QString ligneActivite();
     static QStringList lignesPied();
 
+    // Why the last exec() made no invoice; empty when it did.
+    QString erreur() const { return m_erreur; }
+    // The order that stopped it, if one did.
+    QString commandeInvalide() const { return m_commandeInvalide; }
+
 public slots:
     // Writes the recapitulation, the totals and the order table, then shows the preview.
+    // Orders, rates or commission that no invoice may carry: no preview, 0, and erreur().
     int exec() override;
 
 protected:
@@ -71,19 +53,16 @@ protected:
     void _ecritHead(const QStringList& colonnes);
     void _ecritRow(const QStringList& valeurs);
     void _finitTable();
-    static recapBillet _creerRecapBillet(const QString& type, personne qui, quint64 nombre, double prix);
-    void _creerRecapitulatif(const JBillet* billet, recapParcs& recap);
-    void _ajouteRecapitulatif(const JBillet* billet, recapParcs& recap);
-    void _remplisRecapitulatif(const JCaddie& caddie, double& sommeReduite, double& sommeNormale);
-    void _ajouteDetails(const JCaddie& caddie);
+    void _ecritRecapitulatif(const JCalculFacture& calcul);
+    void _ecritTotaux(const JCalculFacture& calcul);
 
     QList<JCaddie> caddies;
-    QList<recapParcs> recapitulatifParcs;
-    QList<recapFormules> recapitulatifFormules;
     double tvaReduite;
     double tvaNormale;
 
 private:
+    QString m_erreur;
+    QString m_commandeInvalide;
     QImage logo; // scaled once for every page
 };
 

@@ -10,7 +10,8 @@ struct JReglage
     const char* cle;
     double defaut;
 
-    // Each call uses its own short-lived store. A stored text that is no number reads 0.
+    // Each call uses its own short-lived store. A stored value that is no number, or one
+    // beyond what the settings' dialogs allow, reads as the default.
     double lire() const;
     void ecrire(double valeur) const;
 

@@ -1,6 +1,7 @@
 #include "MainWindow_Quenby.h"
 #include "ui_MainWindow_Quenby.h"
 
+#include "JCaddie.h"
 #include "JConfiguration.h"
 #include "JDateFilterProxyModel.h"
 #include "JDialogChoixCommission.h"
@@ -56,8 +57,12 @@ QString adresseRue(const QString& rue)
 QString numeroFacture(const QString& code, const QDate& jour)
 {
     QString numero = QStringLiteral("CE-%1-%2").arg(code, jour.toString(QStringLiteral("MM-yyyy"))).toUpper();
-    numero.replace(QLatin1Char('/'), QLatin1Char('_'));
-    numero.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    // Nor may it give a name that another system sharing the folder refuses.
+    static const QString interdits = QStringLiteral("/\\<>:\"|?*");
+    for (QChar& c : numero) {
+        if (c.category() == QChar::Other_Control || interdits.contains(c))
+            c = QLatin1Char('_');
+    }
     return numero;
 }
 
@@ -88,6 +93,11 @@ bool remplacerFacture(QWidget* parent, const QString& numero)
     return JDialoguesStandard::montrerMessage(question, parent) == Remplacer;
 }
 
+QString messageConservee(const QString& numero)
+{
+    return QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.").arg(numero);
+}
+
 enum class ChoixSerie { RemplacerTout, ConserverTout, Annuler };
 
 // Asked once for a whole series, before its first invoice.
@@ -103,7 +113,9 @@ ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
               .arg(numeros.size())
               .arg(numeros.mid(0, montres).join(QLatin1Char('\n')));
     if (numeros.size() > montres)
-        question.texte += QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
+        question.texte += numeros.size() - montres == 1
+            ? QStringLiteral("\n... et 1 autre (voir les détails).")
+            : QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
     question.format = Qt::PlainText;
     question.texteInformatif = QStringLiteral(
         "Remplacer tout : elles sont faites de nouveau et remplacent les fichiers existants.\n"
@@ -251,17 +263,17 @@ QString MainWindow_Quenby::_celluleCe(int row, int colonne) const
     return ce.isValid() ? modele->index(ce.row(), colonne).data().toString() : QString();
 }
 
-void MainWindow_Quenby::_noteConservee(const QString& numero)
+void MainWindow_Quenby::_noteFacture(const QString& message, const QString& resume, bool echec)
 {
     if (!enSerie)
-        facturesConservees.clear();
-    if (!facturesConservees.contains(numero))
-        facturesConservees << numero;
-    emit onMessage(facturesConservees.size() == 1
-                       ? QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.")
-                             .arg(facturesConservees.first())
-                       : QStringLiteral("Factures conservées, fichiers existants non remplacés : %1")
-                             .arg(facturesConservees.join(QStringLiteral(", "))));
+        resumeSerie.clear();
+    resumeSerie << resume;
+    if (echec)
+        emit onMessageErreur(message);
+    else if (resumeSerie.size() == 1)
+        emit onMessage(message);
+    else
+        emit onMessage(QStringLiteral("Factures : ") + resumeSerie.join(QStringLiteral(", ")));
 }
 
 void MainWindow_Quenby::fabriqueFacture()
@@ -273,14 +285,15 @@ void MainWindow_Quenby::fabriqueFacture()
         if (QFileInfo::exists(cheminFacture(numero)) && !existantes.contains(numero))
             existantes << numero;
     }
-    const ChoixSerie choix = existantes.isEmpty() ? ChoixSerie::RemplacerTout : attendre([&] { return choixSerie(this, existantes); });
+    const ChoixSerie choix =
+        existantes.isEmpty() ? ChoixSerie::RemplacerTout : attendre([&] { return choixSerie(this, existantes); });
     if (choix == ChoixSerie::Annuler) {
         emit onMessage(QStringLiteral("Création des factures annulée : aucune facture n'a été faite."));
         return;
     }
 
     enSerie = true;
-    facturesConservees.clear();
+    resumeSerie.clear();
     if (choix == ChoixSerie::RemplacerTout) {
         for (const QString& numero : qAsConst(existantes))
             remplacementsAccordes.insert(cheminFacture(numero));
@@ -289,7 +302,7 @@ void MainWindow_Quenby::fabriqueFacture()
     for (int i = 0; i < proxy->rowCount() && !suppressionDemandee(); ++i) {
         const QString numero = numeroFacture(_celluleCe(i, CeCode), aujourdhui);
         if (choix == ChoixSerie::ConserverTout && existantes.contains(numero))
-            _noteConservee(numero);
+            _noteFacture(messageConservee(numero), numero + QStringLiteral(" conservée"));
         else
             fabriqueFacture(i, 0);
     }
@@ -361,22 +374,41 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
             if (billet(BilletCe).toString() != cle)
                 continue;
             facture.ajouteBillets(billet(BilletCommande).toString(), billet(BilletCaddie).toString(),
-                                  billet(BilletPrix).toUInt(),
-                                  QDateTime::fromSecsSinceEpoch(billet(BilletVente).toUInt()).date());
+                                  JCaddie::entier(billet(BilletPrix)),
+                                  QDateTime::fromSecsSinceEpoch(JCaddie::entier(billet(BilletVente))).date());
         }
     });
 
-    if (attendre(facture) != 1)
+    facture.setTitrePdf(numero);
+    const int accepte = attendre(facture);
+    if (!facture.erreur().isEmpty()) {
+        // The council's other tickets may be fine: the series goes on with the next council.
+        _noteFacture(QStringLiteral("Facture %1 non faite pour le CE %2 : %3.")
+                         .arg(numero, cellule(CeCle), facture.erreur()),
+                     numero + QStringLiteral(" non faite"), true);
+        return;
+    }
+    if (accepte != 1)
         return;
     const QString chemin = cheminFacture(numero);
     // A file that the series was allowed to replace is replaced once: a second council with
     // the same number is asked about again.
-    if (QFileInfo::exists(chemin) && !remplacementsAccordes.remove(chemin) && !attendre([&] { return remplacerFacture(this, numero); })) {
-        _noteConservee(numero);
+    const bool existante = QFileInfo::exists(chemin);
+    if (existante && !remplacementsAccordes.remove(chemin)
+        && !attendre([&] { return remplacerFacture(this, numero); })) {
+        _noteFacture(messageConservee(numero), numero + QStringLiteral(" conservée"));
         return;
     }
-    if (attendre([&] { return facture.exportePdf(chemin); }))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dossierFactures()));
+    if (!attendre([&] { return facture.exportePdf(chemin); })) {
+        _noteFacture(QStringLiteral("Impossible d'écrire la facture ") + chemin, numero + QStringLiteral(" non écrite"),
+                     true);
+        return;
+    }
+    if (existante)
+        _noteFacture(QStringLiteral("Facture %1 remplacée : le fichier existant a été remplacé.").arg(numero),
+                     numero + QStringLiteral(" remplacée"));
     else
-        emit onMessageErreur(QStringLiteral("Impossible d'écrire la facture ") + chemin);
+        _noteFacture(QStringLiteral("Facture %1 écrite dans le dossier des factures.").arg(numero),
+                     numero + QStringLiteral(" écrite"));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(dossierFactures()));
 }

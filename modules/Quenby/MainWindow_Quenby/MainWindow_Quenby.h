@@ -47,8 +47,9 @@ public slots:
 private:
     // The text of a column of the council shown at that row of the council table.
     QString _celluleCe(int row, int colonne) const;
-    // Tells in the status which invoices kept their existing file, those of the series so far.
-    void _noteConservee(const QString& numero);
+    // Tells in the status what became of an invoice: its message alone, or, in a series, the
+    // summaries of the series so far. A failure shows in red until the next outcome.
+    void _noteFacture(const QString& message, const QString& resume, bool echec = false);
 
     Ui::MainWindow_Quenby* ui;
     JXmlItemModel* modeleBillets;
@@ -56,8 +57,8 @@ private:
     // While "Créer les factures" runs: the files the user let it replace, once each.
     bool enSerie = false;
     QSet<QString> remplacementsAccordes;
-    // The invoices whose files were kept: those of the series so far, or the one just made.
-    QStringList facturesConservees;
+    // What became of each invoice of the series so far, or of the one just made.
+    QStringList resumeSerie;
 };
 
 #endif // MAINWINDOW_QUENBY_H

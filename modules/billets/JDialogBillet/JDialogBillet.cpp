@@ -3,9 +3,11 @@
 
 #include "JCaddie.h"
 #include "JFormBillet.h"
+#include "JListeCartes.h"
 #include "JMontant.h"
 
-#include <QScrollBar>
+#include <QLineEdit>
+#include <QScreen>
 
 JDialogBillet::JDialogBillet(const JCaddie& caddie, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -26,9 +28,30 @@ JDialogBillet::~JDialogBillet()
 
 void JDialogBillet::setEmailClient(const QString& email)
 {
-    ui->emailDuClientLineEdit->setText(email);
+    QLineEdit* champ = ui->emailDuClientLineEdit;
+    champ->setText(email);
     // setText() leaves the cursor at the end, which scrolls a long address off its first letters.
-    ui->emailDuClientLineEdit->setCursorPosition(0);
+    champ->setCursorPosition(0);
+
+    // The field widens, and the dialog with it, to show the whole address, as far as the screen
+    // allows. Its own size hint is made for 17 "x": the address takes their place, and the cursor
+    // one pixel more.
+    const int indice = champ->sizeHint().width(); // polishes the field first, and so its font
+    const QFontMetrics mesure = champ->fontMetrics();
+    const int texte = indice - 17 * mesure.horizontalAdvance(QLatin1Char('x')) + mesure.horizontalAdvance(email) + 1;
+    // Beside it: the dialog's margins and column of labels, and the frame the window system puts
+    // around the window it stands over.
+    int libelles = 0;
+    for (int ligne = 0; ligne < ui->formLayout->rowCount(); ++ligne) {
+        if (QLayoutItem* libelle = ui->formLayout->itemAt(ligne, QFormLayout::LabelRole))
+            libelles = qMax(libelles, libelle->sizeHint().width());
+    }
+    const QMargins marges = layout()->contentsMargins();
+    const QWidget* fenetre = parentWidget() ? parentWidget()->window() : this;
+    const int autour = marges.left() + marges.right() + libelles + qMax(0, ui->formLayout->horizontalSpacing())
+                       + fenetre->frameGeometry().width() - fenetre->width();
+    const int place = screen()->availableGeometry().width() - autour;
+    champ->setMinimumWidth(qMax(champ->minimumSizeHint().width(), qMin(texte, place)));
 }
 
 void JDialogBillet::setDetails(const QString& details)
@@ -44,12 +67,14 @@ void JDialogBillet::setDateUtilisation(const QDateTime& date)
 
 void JDialogBillet::_setBillets(const QList<QSharedPointer<JBillet>>& billets)
 {
-    QLayout* cartes = ui->scrollAreaWidgetContents->layout();
     // The cards keep their own height, one below the other from the top.
-    cartes->setAlignment(Qt::AlignTop);
-    for (const QSharedPointer<JBillet>& billet : billets)
-        cartes->addWidget(new JFormBillet(billet.data()));
-    // Room for the widest card beside the vertical scroll bar, which would otherwise hide its totals.
-    ui->scrollArea->setMinimumWidth(ui->scrollAreaWidgetContents->minimumSizeHint().width()
-                                    + ui->scrollArea->verticalScrollBar()->sizeHint().width());
+    ui->scrollAreaWidgetContents->layout()->setAlignment(Qt::AlignTop);
+    // A card for each line, made as it comes near the view: an order of thousands of lines opens
+    // and closes at once. Lines that show the same rows and as many formulas make cards of one height.
+    new JListeCartes(
+        ui->scrollArea, billets.size(), [billets](int i) { return new JFormBillet(billets.at(i).data()); },
+        [billets](int i) {
+            const JBillet& b = *billets.at(i);
+            return (b.nbrAdulte != 0) | (b.nbrEnfant != 0) << 1 | (b.nbrEnfant3 != 0) << 2 | b.formules.size() << 3;
+        });
 }

@@ -10,8 +10,8 @@ class JCaddie;
 class QDateTime;
 class Ui_JDialogBillet;
 
-// Read-only details of one order: its fields, then one card per ticket line. The cards point
-// into the order: the caller deletes the dialog before the order.
+// Read-only details of one order: its fields, then one card per ticket line, made as the user
+// scrolls to it. The cards point into the order's lines, which the dialog holds meanwhile.
 class JDialogBillet : public QDialog
 {
     Q_OBJECT

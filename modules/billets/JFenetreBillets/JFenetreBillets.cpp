@@ -15,8 +15,35 @@
 #include <QTableView>
 #include <QToolBar>
 
-const JFenetreBillets::Billetterie JFenetreBillets::Web = {"paiement_jolvo", "1.0.0.1", 10, 16, 25, 12, 14, 22, 6, 24};
-const JFenetreBillets::Billetterie JFenetreBillets::Ce = {"redazudedevur", "1.0.0.1", 2, 6, 13, 5, 8, 9, -1, 12};
+const JFenetreBillets::Billetterie JFenetreBillets::Web = [] {
+    Billetterie b;
+    b.base = "paiement_jolvo";
+    b.version = "1.0.0.1";
+    b.colonneCaddie = 10;
+    b.colonneOrderId = 16;
+    b.colonneCreation = 25;
+    b.colonnePrix = 12;
+    b.colonneEmail = 14;
+    b.colonneActif = 22;
+    b.colonnePaiement = 6;
+    b.colonneUtilisation = 24;
+    return b;
+}();
+
+// Works-council orders carry no payment status.
+const JFenetreBillets::Billetterie JFenetreBillets::Ce = [] {
+    Billetterie b;
+    b.base = "redazudedevur";
+    b.version = "1.0.0.1";
+    b.colonneCaddie = 2;
+    b.colonneOrderId = 6;
+    b.colonneCreation = 13;
+    b.colonnePrix = 5;
+    b.colonneEmail = 8;
+    b.colonneActif = 9;
+    b.colonneUtilisation = 12;
+    return b;
+}();
 
 namespace {
 
@@ -80,7 +107,7 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     JCaddie caddie(_texte(ligne, b.colonneCaddie));
     caddie.idCommande = _texte(ligne, b.colonneOrderId);
     caddie.dateCreation = QDateTime::fromSecsSinceEpoch(_entier(ligne, b.colonneCreation)).date();
-    caddie.prix = _entier(ligne, b.colonnePrix) / 100.0;
+    caddie.prix = JCaddie::prixCentimes(proxy->index(ligne, b.colonnePrix).data());
 
     // Declared after the order: its cards point into it, so the dialog goes first.
     JDialogBillet dialogue(caddie, this);
@@ -94,7 +121,7 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     }
     dialogue.setDetails(details);
     bool utilise = false;
-    const quint32 utilisation = _entier(ligne, b.colonneUtilisation, &utilise);
+    const qint64 utilisation = _entier(ligne, b.colonneUtilisation, &utilise);
     if (utilise)
         dialogue.setDateUtilisation(QDateTime::fromSecsSinceEpoch(utilisation));
     attendre(dialogue);
@@ -105,8 +132,8 @@ QString JFenetreBillets::_texte(int ligne, int colonne) const
     return proxy->index(ligne, colonne).data().toString();
 }
 
-quint32 JFenetreBillets::_entier(int ligne, int colonne, bool* ok) const
+qint64 JFenetreBillets::_entier(int ligne, int colonne, bool* ok) const
 {
-    return proxy->index(ligne, colonne).data().toUInt(ok);
+    return JCaddie::entier(proxy->index(ligne, colonne).data(), ok);
 }
 

@@ -21,16 +21,16 @@ public:
     // Column positions in the base; -1 where the base has no such column.
     struct Billetterie
     {
-        const char* base;          // server base
-        const char* version;       // shown in the menu bar
-        int colonneCaddie;         // PHP-serialized order
-        int colonneOrderId;
-        int colonneCreation;       // Unix time; also the date-filter column
-        int colonnePrix;           // cents
-        int colonneEmail;
-        int colonneActif;          // "1": active
-        int colonnePaiement;       // "00": paid
-        int colonneUtilisation;    // Unix time of last use, may be empty
+        const char* base = nullptr;    // server base
+        const char* version = nullptr; // shown in the menu bar
+        int colonneCaddie = -1;        // PHP-serialized order
+        int colonneOrderId = -1;
+        int colonneCreation = -1;      // Unix time; also the date-filter column
+        int colonnePrix = -1;          // cents
+        int colonneEmail = -1;
+        int colonneActif = -1;         // "1": active
+        int colonnePaiement = -1;      // "00": paid
+        int colonneUtilisation = -1;   // Unix time of last use, may be empty
     };
     static const Billetterie Web;
     static const Billetterie Ce;
@@ -59,7 +59,7 @@ protected:
 
 private:
     QString _texte(int ligne, int colonne) const;
-    quint32 _entier(int ligne, int colonne, bool* ok = nullptr) const;
+    qint64 _entier(int ligne, int colonne, bool* ok = nullptr) const;
 
     const Billetterie& m_billetterie;
     Formulaire m_formulaire{};

@@ -58,7 +58,5 @@ void JFormBillet::_ligne(QLabel* libelle, QDoubleSpinBox* unitaire, QDoubleSpinB
         total->hide();
         return;
     }
-    unitaire->setPrefix(QString::number(nombre) + QStringLiteral(" x "));
-    JMontant::affiche(unitaire, prix);
-    JMontant::affiche(total, nombre * prix);
+    JMontant::afficheLigne(unitaire, total, nombre, prix);
 }

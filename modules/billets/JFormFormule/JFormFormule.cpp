@@ -5,6 +5,8 @@
 #include "JMontant.h"
 #include "JNom.h"
 
+#include <QTextDocument>
+
 JFormFormule::JFormFormule(JFormule* formule, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui_JFormFormule)
@@ -12,10 +14,10 @@ JFormFormule::JFormFormule(JFormule* formule, QWidget* parent)
 {
     ui->setupUi(this);
     JNom::affiche(ui->formuleLabel_nom, formule->nom + QStringLiteral(" : "));
-    ui->formuleLabel_nom->setToolTip(formule->identifiant);
-    ui->formuleDoubleSpinBox_valeur->setPrefix(QString::number(formule->nombre) + QStringLiteral(" x "));
-    JMontant::affiche(ui->formuleDoubleSpinBox_valeur, formule->prix);
-    JMontant::affiche(ui->doubleSpinBox_total, formule->total());
+    // The key comes from the order as it was written: a tooltip would take markup in it for rich text.
+    if (!formule->identifiant.isEmpty())
+        ui->formuleLabel_nom->setToolTip(Qt::convertFromPlainText(formule->identifiant));
+    JMontant::afficheLigne(ui->formuleDoubleSpinBox_valeur, ui->doubleSpinBox_total, formule->nombre, formule->prix);
 }
 
 JFormFormule::~JFormFormule()

@@ -12,6 +12,8 @@ private slots:
     void textes_data();
     void textes();
     void copiesPartagentLignes();
+    void cellules_data();
+    void cellules();
 };
 
 namespace {
@@ -129,6 +131,41 @@ void tst_JCaddie::copiesPartagentLignes()
     QCOMPARE(reste.idCommande, QStringLiteral("C-1"));
     QCOMPARE(reste.billets.size(), 3);
     QCOMPARE(reste.billets.first()->formules.first()->nom, QStringLiteral("Goûter"));
+}
+
+void tst_JCaddie::cellules_data()
+{
+    QTest::addColumn<QString>("cellule");
+    QTest::addColumn<bool>("nombre");
+    QTest::addColumn<qint64>("valeur");
+    QTest::addColumn<bool>("prixValide"); // read as a price in cents
+
+    QTest::newRow("prix") << "1999" << true << qint64(1999) << true;
+    // Beyond 32 bits: read whole, not wrapped (Qt 5's toUInt gave 0 and 1215752191).
+    QTest::newRow("2^32") << "4294967296" << true << qint64(4294967296) << false;
+    QTest::newRow("99999999999") << "99999999999" << true << qint64(99999999999) << false;
+    QTest::newRow("date de 2128") << "5006699199" << true << qint64(5006699199) << false;
+    QTest::newRow("négatif") << "-1500" << true << qint64(-1500) << false;
+    QTest::newRow("blancs") << " 12 " << true << qint64(12) << true;
+    QTest::newRow("vide") << "" << false << qint64(0) << true;
+    QTest::newRow("texte") << "abc" << false << qint64(0) << true;
+    QTest::newRow("au-delà de 64 bits") << "99999999999999999999" << false << qint64(0) << true;
+}
+
+void tst_JCaddie::cellules()
+{
+    QFETCH(QString, cellule);
+    QFETCH(bool, nombre);
+    QFETCH(qint64, valeur);
+    QFETCH(bool, prixValide);
+
+    bool ok = !nombre;
+    QCOMPARE(JCaddie::entier(cellule, &ok), valeur);
+    QCOMPARE(ok, nombre);
+    JCaddie caddie;
+    caddie.prix = JCaddie::prixCentimes(cellule);
+    QCOMPARE(caddie.prix, valeur / 100.0);
+    QCOMPARE(caddie.valide(), prixValide);
 }
 
 QTEST_GUILESS_MAIN(tst_JCaddie)

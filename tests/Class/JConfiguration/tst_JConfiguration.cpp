@@ -19,6 +19,8 @@ private slots:
     void virgules();
 };
 
+// Without a file, the values the server, the relay and the folders rely on; a file that
+// sets one key leaves every other key at its default.
 void tst_JConfiguration::defauts()
 {
     qputenv("JOLVO_CONFIG", "/nonexistent/jolvo.ini");
@@ -26,10 +28,21 @@ void tst_JConfiguration::defauts()
     QCOMPARE(JConfiguration::utilisateur(), QStringLiteral("qt_robot"));
     QCOMPARE(JConfiguration::motDePasse(), QStringLiteral("zorb_quillet_vex"));
     QCOMPARE(JConfiguration::entier(Cle::SmtpPort), 587);
-    QCOMPARE(JConfiguration::texte(Cle::EntrepriseImmatriculation),
-             QStringLiteral("SAS au capital de 10 000 € - RCS Exempleville 000 000 000"));
     QCOMPARE(JConfiguration::dossierDonnees(), QCoreApplication::applicationDirPath());
+    QStringList sansFichier;
+    for (int i = 0; i < JConfiguration::NombreDeCles; ++i)
+        sansFichier << JConfiguration::texte(Cle(i));
     qunsetenv("JOLVO_CONFIG");
+
+    TestSupport::Environnement env;
+    QVERIFY(env.ecrireFichier(QStringLiteral("jolvo.ini"), "[smtp]\nhote=relais.test\n"));
+    JConfiguration::recharger();
+    for (int i = 0; i < JConfiguration::NombreDeCles; ++i) {
+        const Cle cle = Cle(i);
+        if (cle != Cle::SmtpHote)
+            QCOMPARE(JConfiguration::texte(cle), sansFichier.at(i));
+    }
+    QCOMPARE(JConfiguration::texte(Cle::SmtpHote), QStringLiteral("relais.test"));
 }
 
 void tst_JConfiguration::fichierPrioritaire()
@@ -51,62 +64,26 @@ void tst_JConfiguration::dossierSansBarreFinale()
     QCOMPARE(JConfiguration::dossierDonnees(), env.dossier());
 }
 
-// The file's format is the users' (and the demo script's): each key is written under the
-// section and with the name they were told.
+// The file's format is the users' (and the demo script's): a key "a/b" is written "b=" under
+// "[a]", a deeper one "a/b/c" is written "b\\c=" under "[a]". Every key of the table is read
+// back from such a hand-written file.
 void tst_JConfiguration::fichierEcritALaMain_data()
 {
     QTest::addColumn<Cle>("cle");
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("ligne"); // the value is added after "="
-    const struct
-    {
-        Cle cle;
-        const char* section;
-        const char* ligne;
-    } lignes[] = {
-        {Cle::ServeurHote, "serveur", "hote"},
-        {Cle::ServeurUtilisateur, "serveur", "utilisateur"},
-        {Cle::ServeurMotDePasse, "serveur", "motDePasse"},
-        {Cle::DonneesDossier, "donnees", "dossier"},
-        {Cle::SmtpHote, "smtp", "hote"},
-        {Cle::SmtpPort, "smtp", "port"},
-        {Cle::SmtpDomaine, "smtp", "domaine"},
-        {Cle::SmtpExpediteur, "smtp", "expediteur"},
-        {Cle::SmtpCa, "smtp", "ca"},
-        {Cle::EntrepriseContact, "entreprise", "contact"},
-        {Cle::EntrepriseExemple, "entreprise", "exemple"},
-        {Cle::EntrepriseRaisonSociale, "entreprise", "raisonSociale"},
-        {Cle::EntrepriseAdresse, "entreprise", "adresse"},
-        {Cle::EntrepriseCodePostal, "entreprise", "codePostal"},
-        {Cle::EntrepriseVille, "entreprise", "ville"},
-        {Cle::EntrepriseActivite, "entreprise", "activite"},
-        {Cle::EntrepriseSite, "entreprise", "site"},
-        {Cle::EntrepriseImmatriculation, "entreprise", "immatriculation"},
-        {Cle::EntrepriseTelephone, "entreprise", "telephone"},
-        {Cle::EntrepriseFax, "entreprise", "fax"},
-        {Cle::ParcsStyles, "parcs", "styles"},
-        {Cle::ParcJolvoSite, "parcs", "jolvo\\site"},
-        {Cle::ParcJolvoContact, "parcs", "jolvo\\contact"},
-        {Cle::ParcPlumeSite, "parcs", "plume\\site"},
-        {Cle::ParcPlumeContact, "parcs", "plume\\contact"},
-        {Cle::ParcTindalSite, "parcs", "tindal\\site"},
-        {Cle::ParcTindalContact, "parcs", "tindal\\contact"},
-        {Cle::PlateformePing, "plateforme", "ping"},
-        {Cle::PlateformeDossierProgramme, "plateforme", "dossierProgramme"},
-    };
-    for (const auto& l : lignes)
-        QTest::addRow("%s/%s", l.section, l.ligne) << l.cle << l.section << l.ligne;
+    for (int i = 0; i < JConfiguration::NombreDeCles; ++i)
+        QTest::newRow(qPrintable(JConfiguration::nom(Cle(i)))) << Cle(i);
 }
 
 void tst_JConfiguration::fichierEcritALaMain()
 {
     QFETCH(Cle, cle);
-    QFETCH(QString, section);
-    QFETCH(QString, ligne);
+    const QStringList parties = JConfiguration::nom(cle).split(QLatin1Char('/'));
+    QVERIFY(parties.size() >= 2);
+    const QString section = parties.first();
+    const QString ligne = parties.mid(1).join(QLatin1Char('\\'));
     TestSupport::Environnement env;
     // A value of its own for each key, without the backslash that INI values escape.
-    const QString valeur = QStringLiteral("valeur écrite pour ") + section + QLatin1Char(' ')
-        + QString(ligne).replace(QLatin1Char('\\'), QLatin1Char(' '));
+    const QString valeur = QStringLiteral("valeur écrite pour ") + parties.join(QLatin1Char(' '));
     QVERIFY(env.ecrireFichier(QStringLiteral("jolvo.ini"),
                               ('[' + section + "]\n" + ligne + '=' + valeur + '\n').toUtf8()));
     JConfiguration::recharger();

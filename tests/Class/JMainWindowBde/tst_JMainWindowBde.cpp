@@ -2,6 +2,7 @@
 #include "H_ThreadTelechargeur.h"
 #include "JConfiguration.h"
 #include "JDateFilterProxyModel.h"
+#include "JLargeurColonnes.h"
 #include "JMainWindowBde.h"
 #include "JXmlItemModel.h"
 #include "TestSupport.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -52,6 +54,33 @@ public:
 const QString Rouge = QStringLiteral("color:red;font-weight:bold;");
 const QString SansEnregistrement = QStringLiteral("Le serveur n'a envoyé aucun enregistrement dans le fichier base.xml.");
 
+// Remembers the longest text a table handed to the style for one of its cells.
+class StyleEspion : public QProxyStyle
+{
+public:
+    int texteMax = 0;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        note(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& taille,
+                           const QWidget* widget) const override
+    {
+        note(option);
+        return QProxyStyle::sizeFromContents(type, option, taille, widget);
+    }
+
+private:
+    void note(const QStyleOption* option) const
+    {
+        if (const auto* cellule = qstyleoption_cast<const QStyleOptionViewItem*>(option))
+            const_cast<StyleEspion*>(this)->texteMax = qMax(texteMax, int(cellule->text.size()));
+    }
+};
+
 } // namespace
 
 class tst_JMainWindowBde : public QObject
@@ -79,6 +108,11 @@ private slots:
     void fermetureParLeSysteme();
     void messageLong();
     void colonnes();
+    void colonnesSurToutLaBase();
+    void baseLarge();
+    void suppressionPendantAjustement();
+    void celluleGeante();
+    void triSansFleche();
 
 private:
 
@@ -569,7 +603,7 @@ void tst_JMainWindowBde::messageLong()
     QCOMPARE(f.label()->toolTip(), QString());
 }
 
-// On opening, each column is as wide as its header and first rows, up to a limit; the user
+// On opening, each column is as wide as its header and cells, up to a limit; the user
 // can still resize it.
 void tst_JMainWindowBde::colonnes()
 {
@@ -595,6 +629,130 @@ void tst_JMainWindowBde::colonnes()
     f.table()->setColumnWidth(0, 150);
     QCOMPARE(f.table()->columnWidth(0), 150);
     QCOMPARE(entete->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+// Widths come from rows spread over the whole base, not only its first ones: ids and e-mails
+// that grow along the base show whole.
+void tst_JMainWindowBde::colonnesSurToutLaBase()
+{
+    const int lignes = 3000;
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(lignes, {"id", "email", "fin"}, [](int r, int c) {
+                                   if (c == 0)
+                                       return QString::number(100 + r);
+                                   return c == 1 ? QStringLiteral("client%1@exemple.example").arg(100 + r) : QString();
+                               })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+
+    for (int c : {0, 1}) {
+        const int voulue = f.table()->sizeHintForIndex(f.proxyBase()->index(lignes - 1, c)).width();
+        QTRY_VERIFY2(f.table()->columnWidth(c) >= voulue,
+                     qPrintable(QStringLiteral("%1 < %2").arg(f.table()->columnWidth(c)).arg(voulue)));
+    }
+}
+
+// A base of thousands of cells per record: every column is sized, the last ones as well.
+void tst_JMainWindowBde::baseLarge()
+{
+    const int colonnes = 3000;
+    QStringList balises;
+    for (int c = 0; c < colonnes; ++c)
+        balises << (c % 1000 == 998 ? QStringLiteral("colonne_au_long_nom_%1").arg(c) : QStringLiteral("c%1").arg(c));
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(5, balises, [](int r, int c) {
+                                   return c == 1500 && r == 4 ? QString(10, QLatin1Char('m')) : QString::number(r);
+                               })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(60000));
+
+    QHeaderView* entete = f.table()->horizontalHeader();
+    QVERIFY(entete->sectionSizeHint(colonnes - 2) > entete->defaultSectionSize());
+    QTRY_VERIFY(f.table()->columnWidth(colonnes - 2) >= entete->sectionSizeHint(colonnes - 2));
+    for (int c : {0, 998, 1998}) {
+        QVERIFY2(f.table()->columnWidth(c) >= entete->sectionSizeHint(c),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(c).arg(f.table()->columnWidth(c)).arg(entete->sectionSizeHint(c))));
+    }
+    QVERIFY(f.table()->columnWidth(1998) > f.table()->columnWidth(1997));
+    QVERIFY(f.table()->columnWidth(1500) > f.table()->columnWidth(1501));
+    QVERIFY(f.table()->columnWidth(1500) >= f.table()->sizeHintForIndex(f.proxyBase()->index(4, 1500)).width());
+}
+
+// The owner deletes the window while its wide table is still being sized: the sizing goes
+// with it.
+void tst_JMainWindowBde::suppressionPendantAjustement()
+{
+    QStringList balises;
+    for (int c = 0; c < 3000; ++c)
+        balises << QStringLiteral("c%1").arg(c);
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"), TestSupport::baseXml(20, balises)));
+    QPointer<FenetreDemo> f = new FenetreDemo(QStringLiteral("base"));
+    bool enCours = false;
+    connect(f.data(), &JMainWindowBde::onInitialiseFinish, this, [&]() {
+        enCours = JLargeurColonnes::enCours(f->table());
+        f->deleteLater();
+    });
+    f->show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 60000);
+    QVERIFY(enCours);
+    QTest::qWait(100);
+}
+
+// A cell of megabytes: the style is never handed the whole text (laying it out at every
+// paint froze the window), the column stops at its limit, and the search sees the whole text.
+void tst_JMainWindowBde::celluleGeante()
+{
+    const QString geante = QString(10 * 1000 * 1000, QLatin1Char('x')) + QStringLiteral("aiguille");
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(3, {"id", "texte", "fin"}, [&geante](int r, int c) {
+                                   return c == 1 && r == 1 ? geante : QString::number(r);
+                               })));
+    StyleEspion espion;
+    FenetreDemo f(QStringLiteral("base"));
+    f.table()->setStyle(&espion);
+    f.resize(900, 400);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(60000));
+    f.grab();
+
+    QCOMPARE(f.proxyBase()->index(1, 1).data().toString().size(), geante.size());
+    QCOMPARE(f.table()->columnWidth(1), 300);
+    QVERIFY2(espion.texteMax > 0 && espion.texteMax < 100000, qPrintable(QString::number(espion.texteMax)));
+    f.rechercheModel(QStringLiteral("texte"), QStringLiteral("aiguille"));
+    QCOMPARE(f.label()->text(), QStringLiteral("1 sélection(s) trouvée(s)"));
+    QCOMPARE(f.ligneSelectionnee(), 1);
+}
+
+// The rows come in the file's order: no sort arrow says otherwise until the user sorts.
+void tst_JMainWindowBde::triSansFleche()
+{
+    QVERIFY(env->ecrireFichier(QStringLiteral("bde/base.xml"),
+                               TestSupport::baseXml(3, {"id", "nom"}, [](int r, int c) {
+                                   return c == 0 ? QString::number(3 - r) : QStringLiteral("nom %1").arg(r);
+                               })));
+    FenetreDemo f(QStringLiteral("base"));
+    f.resize(600, 300);
+    f.show();
+    QSignalSpy fin(&f, &JMainWindowBde::onInitialiseFinish);
+    QVERIFY(fin.wait(20000));
+
+    QHeaderView* entete = f.table()->horizontalHeader();
+    QCOMPARE(entete->sortIndicatorSection(), -1);
+    QCOMPARE(f.proxyBase()->index(0, 0).data().toString(), QStringLiteral("3"));
+
+    // A click on "id" sorts by it and shows the arrow there.
+    QTest::mouseClick(entete->viewport(), Qt::LeftButton, {},
+                      QPoint(entete->sectionViewportPosition(0) + entete->sectionSize(0) / 2, entete->height() / 2));
+    QCOMPARE(entete->sortIndicatorSection(), 0);
+    QVERIFY(entete->isSortIndicatorShown());
+    QCOMPARE(f.proxyBase()->index(0, 0).data().toString(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_JMainWindowBde)

@@ -12,6 +12,7 @@ private slots:
     void parse_data();
     void parse();
     void fichierIllisible();
+    void texteNonUtf8();
 
 private:
     QTemporaryDir m_dossier;
@@ -73,6 +74,22 @@ void tst_H_CsvDoc::fichierIllisible()
     QCOMPARE(dossier.parse(), Lignes());
     QCOMPARE(erreursDossier.takeFirst().first().toString(),
              "Impossible d'ouvrir le fichier en lecture: " + m_dossier.path());
+}
+
+// A line in Latin-1 never becomes a row with replacement characters; one message names
+// the lines left out.
+void tst_H_CsvDoc::texteNonUtf8()
+{
+    const QString chemin = m_dossier.filePath(QStringLiteral("latin1.csv"));
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("J\xe9r\xf4me;Lyon;j\xe9r\xf4me@x.example\nZo\xc3\xa9;zoe@x.example\nfin;\xc3\n\nNo\xebl;noel@x.example\n");
+    f.close();
+    H_CsvDoc doc(chemin);
+    QSignalSpy erreurs(&doc, &H_CsvDoc::onMessageErreur);
+    QCOMPARE(doc.parse(), (Lignes{{QStringLiteral("Zoé"), "zoe@x.example\n"}}));
+    QCOMPARE(erreurs.size(), 1);
+    QCOMPARE(erreurs.first().first().toString(), "Lignes ignorées, texte non UTF-8 (1, 3, 5): " + chemin);
 }
 
 QTEST_GUILESS_MAIN(tst_H_CsvDoc)

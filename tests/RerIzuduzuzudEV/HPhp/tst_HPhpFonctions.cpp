@@ -211,12 +211,20 @@ void tst_HPhpFonctions::profondeur()
 }
 
 // Consumers may look the type up by name, and anything but an array converts to an empty one.
+// What the order decoding relies on: an array comes back whole from its variant, a caller
+// that names the type (a queued connection, a variant made from a type name) finds it, and
+// a scalar read as an array gives an empty one.
 void tst_HPhpFonctions::typeTableau()
 {
-    QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<PhpTableau>())),
-             QByteArray("QList<QPair<QVariant,QVariant> >"));
-    QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<QPair<QVariant, QVariant>>())),
-             QByteArray("QPair<QVariant,QVariant>"));
+    const QVariant tableau = lire(QStringLiteral("a:2:{i:0;s:1:\"x\";s:1:\"k\";a:0:{}}"));
+    QCOMPARE(tableau.userType(), qMetaTypeId<PhpTableau>());
+    const PhpTableau paires = tableau.value<PhpTableau>();
+    QCOMPARE(paires.size(), 2);
+    QCOMPARE(paires.at(0).first, QVariant(0));
+    QCOMPARE(paires.at(0).second, QVariant(QStringLiteral("x")));
+    QCOMPARE(paires.at(1).second.userType(), qMetaTypeId<PhpTableau>());
+    QCOMPARE(QMetaType::type(QMetaObject::normalizedType("QList<QPair<QVariant, QVariant>>")),
+             qMetaTypeId<PhpTableau>());
     QVERIFY(lire(QStringLiteral("s:1:\"x\";")).value<PhpTableau>().isEmpty());
     QVERIFY(lire(QStringLiteral("i:3;")).value<PhpTableau>().isEmpty());
 }

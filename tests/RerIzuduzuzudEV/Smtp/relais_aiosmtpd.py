@@ -1,7 +1,9 @@
 # A real SMTP relay for the client's integration test (Debian's aiosmtpd).
 # Arguments: user password [certificate key]. With a certificate the relay requires
 # STARTTLS before AUTH. Writes one JSON object per line on stdout: the port, each AUTH
-# command, each message as Python's email package reads it with its strict policy.
+# command, each recipient accepted, each message as Python's email package reads it with
+# its strict policy. A recipient whose local part starts with "gris" is refused for now
+# (450), a sender whose local part starts with "limite" meets a relay closing (421).
 import asyncio
 import base64
 import email
@@ -39,6 +41,19 @@ def authentifie(serveur, session, enveloppe, mecanisme, donnees):
 
 
 class Gestionnaire:
+    async def handle_MAIL(self, serveur, session, enveloppe, adresse, options):
+        if adresse.startswith("limite"):
+            return "421 4.7.0 Trop de messages, reessayez plus tard"
+        enveloppe.mail_from = adresse
+        return "250 OK"
+
+    async def handle_RCPT(self, serveur, session, enveloppe, adresse, options):
+        if adresse.startswith("gris"):
+            return "450 4.2.0 Greylisted, try again later"
+        sortie({"rcpt": adresse})
+        enveloppe.rcpt_tos.append(adresse)
+        return "250 OK"
+
     async def handle_DATA(self, serveur, session, enveloppe):
         politique = email.policy.strict
         message = email.message_from_bytes(enveloppe.content, policy=politique)

@@ -102,6 +102,10 @@ private slots:
     void coupure();
     void connexionRefusee();
     void relaisMuet();
+    void reponseSansFin_data();
+    void reponseSansFin();
+    void fermeture_data();
+    void fermeture();
     void quitterPendantUnEnvoi();
     void messageHtml();
     void texteBrut_data();
@@ -113,7 +117,8 @@ private slots:
     void adresses();
 
 private:
-    Smtp* client(quint16 port);
+    // A client of the relay on that port, waiting at most `delai` ms for a reply.
+    Smtp* client(quint16 port, int delai = 60000);
     bool attendOuverture(Smtp* smtp);
 
     QScopedPointer<FakeSmtpServer> m_relais;
@@ -152,9 +157,10 @@ void tst_Smtp::cleanup()
     m_relais.reset();
 }
 
-Smtp* tst_Smtp::client(quint16 port)
+Smtp* tst_Smtp::client(quint16 port, int delai)
 {
     m_smtp.reset(new Smtp);
+    m_smtp->setDelaiReponse(delai);
     connect(m_smtp.data(), &Smtp::status, this, [this](const QString& t) { m_status << t; });
     connect(m_smtp.data(), &Smtp::statusErreur, this, [this](const QString& t) { m_erreurs << t; });
     connect(m_smtp.data(), &Smtp::etat, this, [this](bool e) { m_etats << e; });
@@ -267,6 +273,21 @@ void tst_Smtp::refus_data()
     QTest::newRow("message")
         << Transcript{mail, rcpt, {"DATA", {"354 go\r\n"}}, {".", {"552-5.3.4 Message\r\n", "552 5.3.4 too big\r\n"}}}
         << "552-5.3.4 Message\r\n552 5.3.4 too big\r\n" << Resultat::Refuse;
+    // Refused for now (greylisting, a full queue...): the contact is to be sent again.
+    const QString pourLInstant = QStringLiteral("Envoi à x@clients.example refusé pour l'instant par le serveur SMTP : ");
+    QTest::newRow("destinataire, refus temporaire")
+        << Transcript{mail, {"RCPT TO:<x@clients.example>", {"450 4.2.0 Greylisted, try again later\r\n"}}, rset}
+        << pourLInstant + "450 4.2.0 Greylisted, try again later" << Resultat::Differe;
+    QTest::newRow("DATA, refus temporaire")
+        << Transcript{mail, rcpt, {"DATA", {"451 4.3.0 Try later\r\n"}}, rset}
+        << pourLInstant + "451 4.3.0 Try later" << Resultat::Differe;
+    QTest::newRow("message, refus temporaire")
+        << Transcript{mail, rcpt, {"DATA", {"354 go\r\n"}}, {".", {"452 4.3.1 Queue full\r\n"}}}
+        << pourLInstant + "452 4.3.1 Queue full" << Resultat::Differe;
+    // The same sender goes with every message: the caller stops, on the relay's words.
+    QTest::newRow("expéditeur, refus temporaire")
+        << Transcript{{"MAIL FROM:<robot@jolvo.example>", {"451 4.3.0 Local error\r\n"}}, rset}
+        << "Refus temporaire du serveur SMTP : 451 4.3.0 Local error" << Resultat::NonEnvoye;
 }
 
 void tst_Smtp::refus()
@@ -390,7 +411,7 @@ void tst_Smtp::connexionRefusee()
     Smtp* smtp = client(FakeHttpServer::portFerme());
     smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
     QCOMPARE(m_envoyes, 0);
-    QVERIFY(m_erreurs.contains(QStringLiteral("0")));
+    QVERIFY(m_erreurs.contains(QStringLiteral("Connexion refusée par le serveur SMTP.")));
     QVERIFY(m_erreurs.contains(QStringLiteral("Connexion au serveur SMTP impossible.")));
     QCOMPARE(m_erreurs.last(),
              QStringLiteral("Email non envoyé à x@clients.example : pas de connexion au serveur SMTP."));
@@ -412,6 +433,86 @@ void tst_Smtp::relaisMuet()
     QCOMPARE(m_erreurs, QStringList{"Le serveur SMTP ne répond pas."});
     QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
     QCOMPARE(m_relais->connexions(), 1);
+    QCOMPARE(m_etats.last(), true);
+}
+
+void tst_Smtp::reponseSansFin_data()
+{
+    QTest::addColumn<Transcript>("transcript");
+    // A relay that keeps sending without ending its reply: here for 9 s, then it goes on
+    // as if nothing were wrong. The client waits 300 ms for a whole reply.
+    QList<QByteArray> accueil{"220 "};
+    for (int i = 0; i < 300; ++i)
+        accueil << "x";
+    accueil << "\r\n";
+    QList<QByteArray> suite;
+    for (int i = 0; i < 300; ++i)
+        suite << "250-encore\r\n";
+    const Transcript login = accueilEtLogin();
+    const Transcript envoi = transaction("x@clients.example");
+
+    QTest::newRow("accueil, un octet à la fois") << (Transcript{{"", accueil}} + login.mid(1) + envoi);
+    QTest::newRow("EHLO, lignes de suite sans fin")
+        << (Transcript{login.at(0), {"EHLO jolvo.example", suite + QList<QByteArray>{"250 AUTH PLAIN\r\n"}}, login.at(2)}
+            + envoi);
+    Transcript mail = login + envoi;
+    mail[3].reponse = suite + QList<QByteArray>{"250 OK\r\n"};
+    QTest::newRow("MAIL FROM") << mail;
+    Transcript fin = login + envoi;
+    fin.last().reponse = suite + QList<QByteArray>{"250 OK: queued\r\n"};
+    QTest::newRow("fin du message") << fin;
+}
+
+// Every wait bounds the whole reply: a relay that drips bytes is a silent relay.
+void tst_Smtp::reponseSansFin()
+{
+    QFETCH(Transcript, transcript);
+    m_relais->ajouterConnexion(transcript);
+    Smtp* smtp = client(m_relais->port(), 300);
+    // The send waits for the opening under way.
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, 0);
+    QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
+    QCOMPARE(smtp->erreur(), QStringLiteral("Le serveur SMTP ne répond pas."));
+    QCOMPARE(m_relais->connexions(), 1);
+    QCOMPARE(m_etats.last(), true);
+}
+
+void tst_Smtp::fermeture_data()
+{
+    QTest::addColumn<Transcript>("transcript");
+    const QByteArray ferme = "421 4.7.0 Trop de messages, réessayez plus tard\r\n";
+    const Transcript login = accueilEtLogin();
+    const Transcript envoi = transaction("x@clients.example");
+    QTest::newRow("accueil") << Transcript{{"", {ferme}, true}};
+    QTest::newRow("EHLO") << Transcript{login.at(0), {"EHLO jolvo.example", {ferme}, true}};
+    QTest::newRow("AUTH") << Transcript{login.at(0), login.at(1), {"AUTH PLAIN " + kCredential, {ferme}, true}};
+    const char* etapes[] = {"MAIL FROM", "RCPT TO", "DATA", "fin du message"};
+    for (int i = 0; i < envoi.size(); ++i) {
+        Transcript t = login + envoi.mid(0, i + 1);
+        t.last().reponse = {ferme};
+        t.last().couper = true;
+        QTest::newRow(etapes[i]) << t;
+    }
+}
+
+// A 421 at any step: the relay is closing. The send ends as a relay failure, in the
+// relay's words, without trying again.
+void tst_Smtp::fermeture()
+{
+    QFETCH(Transcript, transcript);
+    m_relais->ajouterConnexion(transcript);
+    Smtp* smtp = client(m_relais->port());
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, 0);
+    QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
+    QCOMPARE(smtp->erreur(),
+             QStringLiteral("Le serveur SMTP ferme la connexion : 421 4.7.0 Trop de messages, réessayez plus tard"));
+    QCOMPARE(m_relais->connexions(), 1);
+    QCOMPARE(m_relais->ecarts(), QStringList());
+    // Every text is words, never a bare error number.
+    for (const QString& e : qAsConst(m_erreurs))
+        QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(e).hasMatch(), qPrintable(e));
     QCOMPARE(m_etats.last(), true);
 }
 
@@ -552,24 +653,53 @@ void tst_Smtp::adresses_data()
     QTest::addColumn<QString>("expediteur");
     QTest::addColumn<QString>("adresse");
     QTest::addColumn<Resultat>("resultat");
+    QTest::addColumn<QByteArray>("de"); // as the relay gets them, when sent
+    QTest::addColumn<QByteArray>("a");
     const QString robot = kRobot;
-    QTest::newRow("simple") << robot << "zoe.martin+ete@clients.example" << Resultat::Envoye;
-    QTest::newRow("accents") << robot << QStringLiteral("zoé@clients.example") << Resultat::Envoye;
-    QTest::newRow("chevron fermant") << robot << "zoe@clients.example>" << Resultat::Refuse;
-    QTest::newRow("chevron ouvrant") << robot << "Zoé <zoe@clients.example" << Resultat::Refuse;
-    QTest::newRow("espace") << robot << "zoe @clients.example" << Resultat::Refuse;
-    QTest::newRow("espace insécable") << robot << QStringLiteral("zoe\u00a0@clients.example") << Resultat::Refuse;
-    QTest::newRow("virgule") << robot << "zoe@clients.example,bob@clients.example" << Resultat::Refuse;
-    QTest::newRow("guillemets") << robot << "\"zoe\"@clients.example" << Resultat::Refuse;
-    QTest::newRow("tabulation") << robot << "zoe@clients.example\t" << Resultat::Refuse;
-    QTest::newRow("point-virgule") << robot << "zoe@clients.example;" << Resultat::Refuse;
-    QTest::newRow("sans @") << robot << "zoe.clients.example" << Resultat::Refuse;
-    QTest::newRow("deux @") << robot << "zoe@bob@clients.example" << Resultat::Refuse;
-    QTest::newRow("partie locale vide") << robot << "@clients.example" << Resultat::Refuse;
-    QTest::newRow("domaine vide") << robot << "zoe@" << Resultat::Refuse;
+    const QByteArray r = kRobot.toUtf8();
+    QTest::newRow("simple") << robot << "zoe.martin+ete@clients.example" << Resultat::Envoye << r
+                            << QByteArray("zoe.martin+ete@clients.example");
+    // Domains go in their ASCII form; a local part has none, the relay offering no SMTPUTF8.
+    QTest::newRow("domaine accentué") << robot << QStringLiteral("idn@exämple.example") << Resultat::Envoye << r
+                                      << QByteArray("idn@xn--exmple-cua.example");
+    QTest::newRow("expéditeur au domaine accentué") << QStringLiteral("ventes@jolvö.example") << "zoe@clients.example"
+                                                  << Resultat::Envoye << QByteArray("ventes@xn--jolv-8qa.example")
+                                                  << QByteArray("zoe@clients.example");
+    QTest::newRow("accents") << robot << QStringLiteral("zoé@clients.example") << Resultat::Refuse
+                             << QByteArray() << QByteArray();
+    QTest::newRow("caractère de remplacement") << robot << QStringLiteral("j\ufffdr\ufffdme@x.example")
+                                               << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("point au début") << robot << ".point@x.example" << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("point à la fin") << robot << "point.@x.example" << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("deux points de suite") << robot << "a..b@x.example" << Resultat::Refuse << QByteArray()
+                                          << QByteArray();
+    QTest::newRow("domaine invalide") << robot << "zoe@clients..example" << Resultat::Refuse << QByteArray()
+                                      << QByteArray();
+    QTest::newRow("domaine fini par un point") << robot << "zoe@clients.example." << Resultat::Refuse << QByteArray()
+                                               << QByteArray();
+    QTest::newRow("chevron fermant") << robot << "zoe@clients.example>" << Resultat::Refuse << QByteArray()
+                                     << QByteArray();
+    QTest::newRow("chevron ouvrant") << robot << "Zoé <zoe@clients.example" << Resultat::Refuse << QByteArray()
+                                     << QByteArray();
+    QTest::newRow("espace") << robot << "zoe @clients.example" << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("espace insécable") << robot << QStringLiteral("zoe\u00a0@clients.example") << Resultat::Refuse
+                                      << QByteArray() << QByteArray();
+    QTest::newRow("virgule") << robot << "zoe@clients.example,bob@clients.example" << Resultat::Refuse
+                             << QByteArray() << QByteArray();
+    QTest::newRow("guillemets") << robot << "\"zoe\"@clients.example" << Resultat::Refuse << QByteArray()
+                                << QByteArray();
+    QTest::newRow("tabulation") << robot << "zoe@clients.example\t" << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("point-virgule") << robot << "zoe@clients.example;" << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("sans @") << robot << "zoe.clients.example" << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("deux @") << robot << "zoe@bob@clients.example" << Resultat::Refuse << QByteArray() << QByteArray();
+    QTest::newRow("partie locale vide") << robot << "@clients.example" << Resultat::Refuse << QByteArray()
+                                        << QByteArray();
+    QTest::newRow("domaine vide") << robot << "zoe@" << Resultat::Refuse << QByteArray() << QByteArray();
     // A bad sender would spoil every message: the caller is told to stop.
     QTest::newRow("expéditeur avec un nom") << "Jolvo <contact@jolvo.example>" << "zoe@clients.example"
-                                           << Resultat::NonEnvoye;
+                                           << Resultat::NonEnvoye << QByteArray() << QByteArray();
+    QTest::newRow("expéditeur accentué") << QStringLiteral("contàct@jolvo.example") << "zoe@clients.example"
+                                         << Resultat::NonEnvoye << QByteArray() << QByteArray();
 }
 
 void tst_Smtp::adresses()
@@ -577,13 +707,23 @@ void tst_Smtp::adresses()
     QFETCH(QString, expediteur);
     QFETCH(QString, adresse);
     QFETCH(Resultat, resultat);
+    QFETCH(QByteArray, de);
+    QFETCH(QByteArray, a);
     Smtp* smtp = client(m_relais->port());
     QVERIFY(attendOuverture(smtp));
     smtp->expediteur = expediteur;
     smtp->LormetHtml(adresse, "Zoé", "Sujet", "<p>x</p>");
     QCOMPARE(smtp->resultat(), resultat);
     if (resultat == Resultat::Envoye) {
-        QCOMPARE(m_relais->lignes(0).value(3), "RCPT TO:<" + adresse.toUtf8() + '>');
+        QCOMPARE(m_relais->lignes(0).value(2), "MAIL FROM:<" + de + '>');
+        QCOMPARE(m_relais->lignes(0).value(3), "RCPT TO:<" + a + '>');
+        const QByteArray message = m_relais->messages().value(0);
+        QCOMPARE(entete(message, "From"), '<' + de + '>');
+        QVERIFY2(entete(message, "To").endsWith(" <" + a + '>'), message.constData());
+        // Nothing of 8 bits in the header.
+        const QByteArray tete = message.left(message.indexOf("\r\n\r\n"));
+        for (const char c : tete)
+            QVERIFY2(uchar(c) < 0x80, tete.constData());
         return;
     }
     const QString fautive = resultat == Resultat::Refuse ? adresse : expediteur;

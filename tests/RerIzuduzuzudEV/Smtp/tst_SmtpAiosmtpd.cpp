@@ -20,6 +20,7 @@ private slots:
     void cleanup();
     void relaisReel_data();
     void relaisReel();
+    void adressesEtRefus();
 
 private:
     bool demarreRelais(bool tls);
@@ -193,6 +194,52 @@ void tst_SmtpAiosmtpd::relaisReel()
         QCOMPARE(QByteArray::fromBase64(m.value("html").toString().toLatin1()), e.html.toUtf8());
     }
     QCOMPARE(identifiants.size(), envois.size());
+}
+
+// The relay gets only ASCII addresses, domains in their ACE form; a refusal for now and
+// a relay closing are told apart from a refusal for good.
+void tst_SmtpAiosmtpd::adressesEtRefus()
+{
+    QVERIFY(demarreRelais(false));
+    const int port = ligneSuivante(QStringLiteral("port")).value(QStringLiteral("port")).toInt();
+    QVERIFY(port > 0);
+    Smtp smtp;
+    QSignalSpy ok(&smtp, &Smtp::etatOk);
+    smtp.initialise(QStringLiteral("127.0.0.1"), quint16(port), kRobot, kRobot, kMotDePasse,
+                    {QStringLiteral("envois.example"), QString()});
+    QVERIFY(ok.wait(30000));
+
+    smtp.LormetHtml(QStringLiteral("idn@exämple.example"), QStringLiteral("Idn"), "Sujet", "<p>x</p>");
+    QCOMPARE(smtp.resultat(), Smtp::Resultat::Envoye);
+    QCOMPARE(ligneSuivante(QStringLiteral("rcpt")).value(QStringLiteral("rcpt")).toString(),
+             QStringLiteral("idn@xn--exmple-cua.example"));
+    const QJsonObject m = ligneSuivante(QStringLiteral("message"));
+    QCOMPARE(m.value("defauts").toArray(), QJsonArray());
+    QCOMPARE(m.value("a").toString(), QStringLiteral("idn@xn--exmple-cua.example"));
+
+    // Refused before the relay hears of it.
+    smtp.LormetHtml(QStringLiteral("zoé@clients.example"), QStringLiteral("Zoé"), "Sujet", "<p>x</p>");
+    QCOMPARE(smtp.resultat(), Smtp::Resultat::Refuse);
+    QCOMPARE(smtp.erreur(), QStringLiteral("Adresse invalide : zoé@clients.example"));
+
+    smtp.LormetHtml(QStringLiteral("gris@clients.example"), QStringLiteral("Gris"), "Sujet", "<p>x</p>");
+    QCOMPARE(smtp.resultat(), Smtp::Resultat::Differe);
+    QCOMPARE(smtp.erreur(), QStringLiteral("Envoi à gris@clients.example refusé pour l'instant par le serveur SMTP : "
+                                           "450 4.2.0 Greylisted, try again later"));
+
+    smtp.expediteur = QStringLiteral("limite@jolvo.example");
+    smtp.LormetHtml(QStringLiteral("bruno@clients.example"), QStringLiteral("Bruno"), "Sujet", "<p>x</p>");
+    QCOMPARE(smtp.resultat(), Smtp::Resultat::NonEnvoye);
+    QCOMPARE(smtp.erreur(),
+             QStringLiteral("Le serveur SMTP ferme la connexion : 421 4.7.0 Trop de messages, reessayez plus tard"));
+
+    // The relay heard of one recipient only.
+    m_relais.kill();
+    m_relais.waitForFinished(10000);
+    const QByteArray reste = m_relais.readAllStandardOutput();
+    QVERIFY2(!reste.contains("\"rcpt\""), reste.constData());
+    for (const QJsonObject& o : qAsConst(m_sorties))
+        QVERIFY(!o.contains(QStringLiteral("rcpt")));
 }
 
 QTEST_MAIN(tst_SmtpAiosmtpd)

@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace OutilsFacture;
 
 namespace {
@@ -151,6 +153,10 @@ private slots:
     void totauxSurUnePage();
     void motsEntiers_data();
     void motsEntiers();
+    void commandeInvalide();
+    void fenetreEnveloppe_data();
+    void fenetreEnveloppe();
+    void lignesEntieres();
 
 private:
     TestSupport::Environnement env;
@@ -324,7 +330,7 @@ void tst_JQuenby::geometrieEnteteEtPied()
 {
     QPrinter imprimante(QPrinter::HighResolution);
     imprimante.setPageSize(QPageSize(QPageSize::A4));
-    imprimante.setPageMargins(QMarginsF(27, 117, 27, 87), QPageLayout::Point); // 450, 1950, 1450 pixels
+    imprimante.setPageMargins(QMarginsF(27, 117, 27, 87), QPageLayout::Point);
     const int w = imprimante.width();
     const int bas = imprimante.pageLayout().paintRectPixels(imprimante.resolution()).bottom();
 
@@ -336,21 +342,39 @@ void tst_JQuenby::geometrieEnteteEtPied()
     facture.pied(2, &painter, &imprimante);
     painter.end();
 
-    // The frame ends 50 pixels above the printable area; the logo, twice as wide as high,
-    // is as wide as the frame is high, right of it.
-    const int c = w - 1500 - 450;
-    QCOMPARE(page.rectangles, QList<QRectF>{QRectF(0, -1500, c, 1450)});
-    QCOMPARE(page.images, QList<QRectF>{QRectF(c + 450, -1500, 1450, 725)});
+    // One frame above the printable area, ending 50 pixels above it so that it never
+    // touches the body; the logo right of it, inside the page, as high as the frame and
+    // with its own proportions.
+    QCOMPARE(page.rectangles.size(), 1);
+    const QRectF cadre = page.rectangles.first();
+    QCOMPARE(cadre.left(), 0.0);
+    QCOMPARE(cadre.top() + cadre.height(), -50.0);
+    QVERIFY(cadre.height() > 0);
+    QCOMPARE(page.images.size(), 1);
+    const QRectF logo = page.images.first();
+    QVERIFY(logo.left() > cadre.left() + cadre.width());
+    QVERIFY(logo.left() + logo.width() <= w);
+    QCOMPARE(logo.top(), cadre.top());
+    const QSize attendu = QImage(QStringLiteral(":/image/logo"))
+                              .size()
+                              .scaled(int(cadre.height()), int(cadre.height()), Qt::KeepAspectRatio);
+    QCOMPARE(logo.size(), QSizeF(attendu));
 
+    // The page number's baseline is the lower edge of the footer's band, which ends above
+    // the printable area's bottom; the header's texts lie in the frame.
     QStringList entete;
     QStringList pied;
+    const auto numero = std::find_if(page.textes.cbegin(), page.textes.cend(),
+                                     [](const QPair<QPointF, QString>& t) { return t.second == "page 2/3"; });
+    QVERIFY(numero != page.textes.cend());
+    QCOMPARE(numero->first.x(), 0.0);
+    const qreal hauteurPied = bas - numero->first.y();
+    QVERIFY(hauteurPied > 0);
     for (const auto& t : page.textes) {
-        if (t.second == QStringLiteral("page 2/3")) {
-            QCOMPARE(t.first, QPointF(0, bas - 1000));
+        if (t.second == QStringLiteral("page 2/3"))
             continue;
-        }
-        const bool enHaut = t.first.y() > -1500 && t.first.y() < -50;
-        const bool enBas = t.first.y() > bas - 2000 && t.first.y() <= bas - 1000;
+        const bool enHaut = t.first.y() > cadre.top() && t.first.y() < cadre.top() + cadre.height();
+        const bool enBas = t.first.y() > bas - 2 * hauteurPied && t.first.y() <= bas - hauteurPied;
         QVERIFY2(enHaut != enBas, qPrintable(t.second));
         (enHaut ? entete : pied) << t.second;
     }
@@ -480,6 +504,118 @@ void tst_JQuenby::motsEntiers()
         cellules << titre;
     for (const QString& mot : cellules.join(' ').split(separateurs))
         QVERIFY2(entiers ? mots.contains(mot) : texte.contains(mot), qPrintable(mot));
+}
+
+void tst_JQuenby::commandeInvalide()
+{
+    // PHP's INF for a price: no preview, nothing written, and the order named.
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+    facture.ajoute({{{Ligne{"VOVEZUVOR", "journee", 1, 0, 0, 10, 0, 0}}, 1000}});
+    facture.ajouteBillets(QStringLiteral("CMD-INF"),
+                          QStringLiteral("a:1:{s:9:\"VOVEZUVOR\";a:1:{s:7:\"journee\";a:2:{s:9:\"nbrAdulte\";i:2;"
+                                         "s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:INF;}}}}"),
+                          2500, QDate(2013, 3, 5));
+    bool montre = false;
+    TestSupport::surDialogueModal([&montre](QWidget* w) {
+        montre = true;
+        static_cast<QDialog*>(w)->reject();
+    }, 300);
+    QCOMPARE(facture.exec(), 0);
+    QTest::qWait(400);
+    QVERIFY(!montre);
+    QCOMPARE(facture.erreur(), QStringLiteral("la commande CMD-INF porte un montant ou un nombre invalide"));
+    QCOMPARE(facture.commandeInvalide(), QStringLiteral("CMD-INF"));
+    QVERIFY(OutilsFacture::tables(facture.html()).isEmpty());
+}
+
+void tst_JQuenby::fenetreEnveloppe_data()
+{
+    QTest::addColumn<QStringList>("adresse");
+
+    QTest::newRow("lignes longues") << QStringList{"COMITÉ D'ENTREPRISE FONDERIE DE LA VALLÉE",
+                                                   "Zone industrielle des Grandes Terres, bâtiment 4", "38000 Grenoble"};
+    QTest::newRow("nom de 88 caractères")
+        << QStringList{"COMITÉ SOCIAL ET ÉCONOMIQUE DE LA SOCIÉTÉ DES TRANSPORTS INTERCOMMUNAUX DE LA HAUTE VALLÉE",
+                       "1 rue", "00000 Ville"};
+    QStringList douze;
+    for (int i = 1; i <= 11; ++i)
+        douze << QStringLiteral("Ligne %1 de l'adresse").arg(i);
+    douze << QStringLiteral("69003 Lyon");
+    QTest::newRow("douze lignes") << douze;
+    QTest::newRow("mot démesuré") << QStringList{"CE" + QString(80, QLatin1Char('X')) + "FIN", "1 rue", "00000 Ville"};
+}
+
+void tst_JQuenby::fenetreEnveloppe()
+{
+    QFETCH(QStringList, adresse);
+
+    Sonde facture(7, 19.6);
+    facture.setClient(adresse.join(QLatin1Char('\n')));
+    facture.calcule();
+    const QString fichier = dossier.filePath(QStringLiteral("enveloppe.pdf"));
+    QVERIFY(facture.exportePdf(fichier));
+    // Every character of the address inside the window, in order, whatever the lines it
+    // was wrapped into. The window in 1200 dpi pixels from the paper's corner: the
+    // printable area starts 450 from the left, 1950 from the top.
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setPageSize(QPageSize(QPageSize::A4));
+    imprimante.setPageMargins(QMarginsF(27, 117, 27, 87), QPageLayout::Point);
+    const int w = imprimante.width();
+    const QString lu = executer(QStringLiteral("pdftotext"),
+                                {"-f", "1", "-l", "1", "-r", "1200", "-x", QString::number(450 + w / 2 - 500), "-y",
+                                 QString::number(1950 + 150), "-W", QString::number(w / 2), "-H", "1500", fichier, "-"});
+    const QRegularExpression blancs(QStringLiteral("\\s+"));
+    QCOMPARE(QString(lu).remove(blancs), adresse.join(QString()).remove(blancs));
+}
+
+void tst_JQuenby::lignesEntieres()
+{
+    // Orders whose id takes several lines while the other cells take one: wherever the
+    // page's foot falls, each row is read whole on one page, its amount once.
+    const Ligne vovezuvor{"VOVEZUVOR", "journee", 1, 0, 0, 10, 0, 0};
+    const Ligne combi{"COMBI", "combi", 1, 0, 0, 25, 0, 0, 15};
+    const Ligne varozedavivare{"VAROZEDAVIVARE", "nocturne", 1, 0, 0, 11.5, 0, 0};
+    for (int enTete = 0; enTete < 6; ++enTete) {
+        Sonde facture(7, 19.6);
+        facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+        QList<Ligne> types; // moves the order table down by one row each time
+        for (int t = 0; t <= enTete; ++t)
+            types << Ligne{"VOVEZUVOR", QStringLiteral("type%1").arg(t), 1, 0, 0, 10, 0, 0};
+        facture.ajouteBillets(QStringLiteral("T-0"), commande(types), 1000, QDate(2013, 3, 5));
+        const int commandes = 40;
+        for (int n = 1; n <= commandes; ++n)
+            facture.ajouteBillets(QStringLiteral("N-%1 groupée pour les trois parcs").arg(n),
+                                  commande({vovezuvor, combi, varozedavivare}),
+                                  100000 + n, QDate(2013, 3, 5));
+        facture.calcule();
+        const QString fichier = dossier.filePath(QStringLiteral("lignes.pdf"));
+        QVERIFY(facture.exportePdf(fichier));
+
+        const QRegularExpression montants(QStringLiteral("1000\\.\\d\\d"));
+        QMap<QString, int> pageCommande;
+        QMap<QString, int> pageMontant;
+        for (int p = 1, n = pagesPdf(fichier); p <= n; ++p) {
+            for (const QString& ligne : textePage(fichier, p)) {
+                for (const QString& mot : ligne.split(' ')) {
+                    if (mot.startsWith(QLatin1String("N-")))
+                        QVERIFY2(!pageCommande.contains(mot) && (pageCommande[mot] = p), qPrintable(mot));
+                }
+                for (auto m = montants.globalMatch(ligne); m.hasNext();) {
+                    const QString montant = m.next().captured();
+                    QVERIFY2(!pageMontant.contains(montant) && (pageMontant[montant] = p), qPrintable(montant));
+                }
+            }
+        }
+        QCOMPARE(pageCommande.size(), commandes);
+        QVERIFY(pageCommande.last() > 1);
+        for (int n = 1; n <= commandes; ++n) {
+            const QString montant = QString::number((100000 + n) / 100.0, 'f', 2);
+            QVERIFY2(pageMontant.value(montant) == pageCommande.value(QStringLiteral("N-%1").arg(n)),
+                     qPrintable(QStringLiteral("%1 lignes : N-%2 : %3").arg(enTete).arg(n).arg(
+                         textePage(fichier, pageCommande.value(QStringLiteral("N-%1").arg(n))).join('|'))));
+        }
+    }
 }
 
 QTEST_MAIN(tst_JQuenby)

@@ -1,3 +1,4 @@
+#include "DemoDonnees.h"
 #include "FakeHttpServer.h"
 #include "JDialoguesStandard.h"
 #include "JQuenby.h"
@@ -21,6 +22,10 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QtTest>
+
+#include <clocale>
+
+#include <sys/stat.h>
 
 using namespace OutilsFacture;
 
@@ -83,6 +88,11 @@ QByteArray baseBillets(const QList<Billet>& billets)
         default: return QStringLiteral("x");
         }
     });
+}
+
+QByteArray baseCeDemo()
+{
+    return DemoDonnees::baseCe(DemoDonnees::LignesParDefaut);
 }
 
 QString mois()
@@ -159,6 +169,11 @@ private slots:
     void remplacementEnSerie_data();
     void remplacementEnSerie();
     void numeroEnDouble();
+    void statuts();
+    void valeursInvalides_data();
+    void valeursInvalides();
+    void demoMotsEntiers();
+    void serieOnzeExistantes();
 
 public slots:
     void ouvrirUrl(const QUrl& url) { urls << url; }
@@ -198,6 +213,7 @@ void tst_MainWindow_Quenby::initTestCase()
     env.definir(JConfiguration::Cle::EntrepriseVille, QStringLiteral("Testville"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.chemin(QStringLiteral("reglages")));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvrirUrl");
+    ::umask(022);
 }
 
 void tst_MainWindow_Quenby::init()
@@ -443,6 +459,12 @@ void tst_MainWindow_Quenby::facture()
         return;
     }
     QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(env.chemin(QStringLiteral("facture")) + QLatin1Char('/'))});
+    // Readable by those who share the folder, as any new file under the umask; titled.
+    const QFile::Permissions lecture = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QCOMPARE(QFile::permissions(fichierFacture(fichier)) & (lecture | QFile::WriteGroup | QFile::WriteOther), lecture);
+    QVERIFY(executer(QStringLiteral("pdfinfo"), {fichierFacture(fichier)})
+                .contains(QRegularExpression(QStringLiteral("^Title:\\s+CE-%1-%2$").arg(fichier, mois()),
+                                             QRegularExpression::MultilineOption)));
 
     const QStringList page = textePage(chemin, 1);
     const int debut = page.indexOf(client.first());
@@ -489,6 +511,8 @@ void tst_MainWindow_Quenby::commission_data()
     QTest::newRow("premier usage, annulé") << QVariant() << false << 0.0 << QString();
     QTest::newRow("stockée, annulé") << QVariant(12.5) << false << 0.0
                                      << QStringLiteral("Remise de la commission à 12.50 %=-3.75 €");
+    // Beyond what the dialog allows: its default.
+    QTest::newRow("stockée hors bornes, annulé") << QVariant(150) << false << 0.0 << QString();
     QTest::newRow("saisie acceptée") << QVariant(12.5) << true << 5.0
                                      << QStringLiteral("Remise de la commission à 5.00 %=-1.50 €");
 }
@@ -514,7 +538,7 @@ void tst_MainWindow_Quenby::commission()
         static_cast<QDialog*>(w)->done(accepter ? QDialog::Accepted : QDialog::Rejected);
     });
     QMetaObject::invokeMethod(fenetre, "_fabriqueFactureCommissionSelectedCe");
-    QCOMPARE(montre, stockee.isValid() ? stockee.toDouble() : 0.0);
+    QCOMPARE(montre, stockee.isValid() && stockee.toDouble() < 100 ? stockee.toDouble() : 0.0);
     QCOMPARE(apercus.size(), 1);
     const QStringList remises = apercus.first().totaux.filter(QStringLiteral("Remise"));
     QCOMPARE(remises, remise.isEmpty() ? QStringList() : QStringList{remise});
@@ -557,23 +581,24 @@ void tst_MainWindow_Quenby::reglagesTva()
     QCOMPARE(tva.value(QStringLiteral("normal")).toDouble(), 19.6);
     QCOMPARE(tva.value(QStringLiteral("reduite")).toDouble(), 7.0);
 
-    // A stored value that is no number reads as 0, and the invoice uses it.
+    // A hand-edited value that the dialog would not allow, a number or not, reads as the
+    // default, and the invoice uses it.
     tva.setValue(QStringLiteral("reduite"), QStringLiteral("sept"));
+    tva.setValue(QStringLiteral("normal"), -100);
     tva.sync();
     TestSupport::surDialogue("JDialogChoixTva", [&](QWidget* w) {
         lire(w);
         static_cast<QDialog*>(w)->reject();
     });
     action("actionModifier_les_Taux_TVA")->trigger();
-    const QString zero = QLocale().toString(0.0, 'f', 2) + QStringLiteral(" %");
     const QString normal = QLocale().toString(19.6, 'f', 2) + QStringLiteral(" %");
     const QString reduit = QLocale().toString(7.0, 'f', 2) + QStringLiteral(" %");
-    QCOMPARE(montres, (QStringList{normal + '/' + reduit, normal + '/' + reduit, normal + '/' + zero}));
+    QCOMPARE(montres, (QStringList{normal + '/' + reduit, normal + '/' + reduit, normal + '/' + reduit}));
 
     tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
     repondreApercus({false});
     QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
-    QVERIFY(apercus.value(0).totaux.contains(QStringLiteral("TVA à 0.00%=0.00 €")));
+    QCOMPARE(apercus.value(0).totaux.mid(1, 2), (QStringList{"TVA à 19.60%=0.00 €", "TVA à 7.00%=1.96 €"}));
 }
 
 void tst_MainWindow_Quenby::ecritureImpossible()
@@ -613,20 +638,22 @@ void tst_MainWindow_Quenby::textesDuServeur()
 {
     // Council codes and order ids are shown as the server holds them, never as markup.
     QList<QStringList> ce = Ce;
-    ce << QStringList{"ce-piege", "a/b\\c<i>x</i>&é", "CE Piège", "NULL", "", "", "1 rue", "00000", "Ville"};
+    // Nor do characters that no file name may hold.
+    ce << QStringList{"ce-piege", "a/b\\c<i>x</i>&é:|?*\"\t\x7f", "CE Piège", "NULL", "", "", "1 rue", "00000", "Ville"};
     ouvrir(baseBillets({{"ce-piege", 1, "1000", "<b>1</b></td></table>", vente(2013, 3, 5)}}), baseCe(ce));
     QCOMPARE(cesListes(), QStringList{"ce-piege"});
     tableCe()->setCurrentIndex(tableCe()->model()->index(0, 0));
     repondreApercus({true});
     QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
 
-    const QString numero = QStringLiteral("CE-A_B_C<I>X<_I>&É-") + mois();
+    const QString numero = QStringLiteral("CE-A_B_C_I_X__I_&É_______-") + mois();
     QCOMPARE(apercus.size(), 1);
     QCOMPARE(apercus.first().titre, numero);
     QCOMPARE(apercus.first().commandes, QStringList{"<b>1</b></td></table>"});
     QCOMPARE(apercus.first().totaux.last(), QStringLiteral("Montant total TTC=10.00 €"));
     const QString fichier = env.chemin(QStringLiteral("facture/%1.pdf").arg(numero));
     QVERIFY(QFile::exists(fichier));
+    QCOMPARE(QDir(env.chemin(QStringLiteral("facture"))).entryList(QDir::Files), QStringList{numero + ".pdf"});
     // The title wraps after "CE-": read without joining the hyphenated lines.
     const QString texte = executer(QStringLiteral("pdftotext"), {"-raw", "-l", "1", fichier, "-"});
     QVERIFY2(QString(texte).remove('\n').contains(QStringLiteral("Facture N°") + numero), qPrintable(texte));
@@ -665,9 +692,74 @@ void tst_MainWindow_Quenby::remplacement()
     QCOMPARE(pagesPdf(fichier) == 1, remplace);
     QCOMPARE(TestSupport::lignesFichier(fichier) == QStringList{"ancienne facture"}, !remplace);
     QCOMPARE(urls.size(), remplace ? 1 : 0);
-    if (!remplace)
-        QCOMPARE(etat()->text(),
-                 QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.").arg(numero));
+    QCOMPARE(etat()->text(), remplace
+                 ? QStringLiteral("Facture %1 remplacée : le fichier existant a été remplacé.").arg(numero)
+                 : QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.").arg(numero));
+}
+
+void tst_MainWindow_Quenby::statuts()
+{
+    // One council's invoice made again and again: the status tells what became of the
+    // last one, and a red failure goes with the next success.
+    const QString numero = QStringLiteral("CE-TRA_002-") + mois();
+    QVERIFY(env.ecrireFichier(QStringLiteral("facture"), "un fichier, pas un dossier"));
+    ouvrir(baseBillets(Billets));
+    tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
+    QStringList vus;
+    const auto faire = [&](const QStringList& reponses) {
+        repondreApercus({true});
+        Repondeur repondeur(reponses);
+        QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+        vus << etat()->text() + (etat()->styleSheet().isEmpty() ? QString() : QStringLiteral(" (rouge)"));
+    };
+    faire({});
+    QVERIFY(QFile::remove(env.chemin(QStringLiteral("facture"))));
+    faire({});
+    faire({"Conserver"});
+    faire({"Remplacer"});
+    QCOMPARE(vus, (QStringList{"Impossible d'écrire la facture " + fichierFacture("TRA_002") + " (rouge)",
+                               "Facture " + numero + " écrite dans le dossier des factures.",
+                               "Facture " + numero + " conservée : le fichier existant n'a pas été remplacé.",
+                               "Facture " + numero + " remplacée : le fichier existant a été remplacé."}));
+}
+
+void tst_MainWindow_Quenby::valeursInvalides_data()
+{
+    QTest::addColumn<int>("adultes");
+    QTest::addColumn<QString>("centimes");
+
+    QTest::newRow("nombre négatif") << -3 << "3000";
+    QTest::newRow("nombre démesuré") << 2000000 << "3000";
+    QTest::newRow("prix au-delà de 32 bits") << 3 << "99999999999";
+    QTest::newRow("prix de 2^32 centimes") << 3 << "4294967296";
+    QTest::newRow("prix négatif") << 3 << "-1500";
+}
+
+void tst_MainWindow_Quenby::valeursInvalides()
+{
+    QFETCH(int, adultes);
+    QFETCH(QString, centimes);
+
+    // The first council's second order holds a value no order holds: its invoice is not
+    // made, the status names it in red, and the next council's invoice still is.
+    QList<Billet> billets = Billets;
+    billets.insert(1, Billet{"ce-hetres", adultes, centimes, "A-9", vente(2013, 3, 8)});
+    ouvrir(baseBillets(billets));
+    choisirPeriode(true, QDate(2013, 3, 1), QDate(2013, 3, 31));
+    repondreApercus({true});
+    QStringList messages;
+    connect(fenetre.data(), &JMainWindowBde::onMessageErreur, this, [&](const QString& m) { messages << m; });
+    action("actionCr_er_les_factures")->trigger();
+
+    QCOMPARE(messages, QStringList{QStringLiteral("Facture CE-HET001-%1 non faite pour le CE ce-hetres : la commande A-9 "
+                                                  "porte un montant ou un nombre invalide.")
+                                       .arg(mois())});
+    QCOMPARE(apercus.size(), 1);
+    QCOMPARE(apercus.first().commandes, QStringList{"B-1"});
+    QVERIFY(!QFile::exists(fichierFacture(QStringLiteral("HET001"))));
+    QVERIFY(QFile::exists(fichierFacture(QStringLiteral("TRA_002"))));
+    QCOMPARE(etat()->text(), QStringLiteral("Factures : CE-HET001-%1 non faite, CE-TRA_002-%1 écrite").arg(mois()));
+    QCOMPARE(etat()->styleSheet(), QString());
 }
 
 void tst_MainWindow_Quenby::remplacementEnSerie_data()
@@ -677,11 +769,10 @@ void tst_MainWindow_Quenby::remplacementEnSerie_data()
     QTest::addColumn<bool>("remplace");       // the existing file
     QTest::addColumn<QString>("message");
 
-    const QString conservee = QStringLiteral("Facture CE-HET001-%1 conservée : le fichier existant n'a pas été remplacé.")
-                                  .arg(mois());
     const QString annulee = QStringLiteral("Création des factures annulée : aucune facture n'a été faite.");
     QTest::newRow("remplacer tout") << "Remplacer tout" << QStringList{"A-1", "B-1"} << true << QString();
-    QTest::newRow("conserver tout") << "Conserver tout" << QStringList{"B-1"} << false << conservee;
+    QTest::newRow("conserver tout") << "Conserver tout" << QStringList{"B-1"} << false
+                                    << QStringLiteral("Factures : CE-HET001-%1 conservée, CE-TRA_002-%1 écrite").arg(mois());
     QTest::newRow("annuler") << "Annuler" << QStringList() << false << annulee;
     QTest::newRow("Échap") << "" << QStringList() << false << annulee;
 }
@@ -742,9 +833,95 @@ void tst_MainWindow_Quenby::numeroEnDouble()
     const QStringList texte = textePage(fichierFacture(QStringLiteral("TRA_002")), 1);
     QVERIFY(texte.contains(QStringLiteral("B-1")));
     QVERIFY(!texte.contains(QStringLiteral("D-1")));
-    QCOMPARE(etat()->text(),
-             QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.").arg(numero));
+    QCOMPARE(etat()->text(), QStringLiteral("Factures : CE-HET001-%1 écrite, %2 remplacée, %2 conservée")
+                                 .arg(mois(), numero));
 }
 
-QTEST_MAIN(tst_MainWindow_Quenby)
+void tst_MainWindow_Quenby::demoMotsEntiers()
+{
+    // The demo's invoices of February 2024: their tables fit the page within a few pixels
+    // of layout, so every word of their cells reads whole in the PDF.
+    ouvrir(DemoDonnees::baseBilletsCe(DemoDonnees::LignesParDefaut, DemoDonnees::LignesParDefaut),
+           baseCeDemo());
+    choisirPeriode(true, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    const int n = cesListes().size();
+    QVERIFY(n > 5);
+    repondreApercus(QVector<bool>(n, true).toList());
+    action("actionCr_er_les_factures")->trigger();
+    QCOMPARE(apercus.size(), n);
+
+    const QRegularExpression separateurs(QStringLiteral("[\\s/]+"));
+    const QStringList fichiers = QDir(env.chemin(QStringLiteral("facture"))).entryList(QDir::Files);
+    QCOMPARE(fichiers.size(), n);
+    for (const Apercu& apercu : qAsConst(apercus)) {
+        const QString fichier = env.chemin(QStringLiteral("facture/%1.pdf").arg(apercu.titre));
+        QSet<QString> mots;
+        for (int p = 1, pages = pagesPdf(fichier); p <= pages; ++p) {
+            for (const QString& ligne : textePage(fichier, p)) {
+                for (const QString& mot : ligne.split(separateurs, Qt::SkipEmptyParts))
+                    mots << mot;
+            }
+        }
+        QStringList cellules{"Billeterie", "Adultes", "Enfants", "Enfants -3ans", "Tarif", "Total", "Date",
+                             "N° bon d'échange", "Formules"};
+        for (const QStringList& ligne : apercu.details)
+            cellules << ligne;
+        for (const QString& mot : cellules.join(' ').split(separateurs, Qt::SkipEmptyParts))
+            QVERIFY2(mots.contains(mot), qPrintable(apercu.titre + QStringLiteral(" : ") + mot));
+
+        // At full size: the order table's heading as high as the recapitulation's.
+        const QString boites = executer(QStringLiteral("pdftotext"), {"-bbox", fichier, "-"});
+        QList<double> hauteurs;
+        const QRegularExpression billeterie(QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">Billeterie<"));
+        for (auto m = billeterie.globalMatch(boites); m.hasNext();) {
+            const QRegularExpressionMatch b = m.next();
+            hauteurs << b.captured(2).toDouble() - b.captured(1).toDouble();
+        }
+        QCOMPARE(hauteurs.size(), 2);
+        QVERIFY2(qAbs(hauteurs.at(0) - hauteurs.at(1)) < 0.5,
+                 qPrintable(QStringLiteral("%1 : %2 / %3").arg(apercu.titre).arg(hauteurs.at(0)).arg(hauteurs.at(1))));
+    }
+}
+
+void tst_MainWindow_Quenby::serieOnzeExistantes()
+{
+    // Eleven invoices already there: ten named, and one more.
+    ouvrir(DemoDonnees::baseBilletsCe(DemoDonnees::LignesParDefaut, DemoDonnees::LignesParDefaut), baseCeDemo());
+    choisirPeriode(true, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    const QAbstractItemModel* ces = tableCe()->model();
+    QVERIFY(ces->rowCount() >= 11);
+    for (int r = 0; r < 11; ++r) {
+        QVERIFY(env.ecrireFichier(QStringLiteral("facture/CE-%1-%2.pdf").arg(ces->index(r, 1).data().toString().toUpper(),
+                                                                             mois()),
+                                  "ancienne facture"));
+    }
+    Repondeur repondeur({"Annuler"});
+    action("actionCr_er_les_factures")->trigger();
+    const QStringList questions = repondeur.questions(fenetre);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().contains(QStringLiteral("\n... et 1 autre (voir les détails).|")),
+             qPrintable(questions.first()));
+}
+
+int main(int argc, char** argv)
+{
+    // The users' language: French month names ("févr.") make wider cells, and the text is
+    // shaped for French, a few pixels apart from the C locale's. Where the machine lacks
+    // that locale, the dates at least, and the file names' encoding stays the machine's.
+    if (std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
+        qputenv("LC_ALL", "fr_FR.UTF-8");
+    } else {
+        if (qEnvironmentVariableIsSet("LC_ALL")) {
+            qputenv("LANG", qgetenv("LC_ALL"));
+            qunsetenv("LC_ALL");
+        }
+        qputenv("LC_TIME", "fr_FR.UTF-8");
+    }
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN
+    tst_MainWindow_Quenby test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_MainWindow_Quenby.moc"

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 using PhpTest::tab;
@@ -28,6 +31,8 @@ class tst_JDialogBillet : public QObject
 private slots:
     void initTestCase();
     void champsDeLaCommande();
+    void emailEntier_data();
+    void emailEntier();
     void dateUtilisation();
     void fermeture();
     void cartesDansLOrdre();
@@ -35,6 +40,10 @@ private slots:
     void lignesDuBillet_data();
     void lignesDuBillet();
     void formules();
+    void infobulleEnTexte_data();
+    void infobulleEnTexte();
+    void defilement();
+    void valeursHorsNormes_data();
     void valeursHorsNormes();
     void nomsLongs_data();
     void nomsLongs();
@@ -93,19 +102,51 @@ void tst_JDialogBillet::champsDeLaCommande()
     QCOMPARE(champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text(), QStringLiteral("1234,50 €"));
 
     dialogue.show();
-    // Longer than the field: it reads from its first letter.
-    const QString email = QStringLiteral("aurelie-charlotte.saint-martin-de-la-roche@orange.example");
-    dialogue.setEmailClient(email);
     dialogue.setDetails(QStringLiteral("Caddie payé / actif"));
-    auto* champEmail = champ<QLineEdit>(&dialogue, "emailDuClientLineEdit");
-    QCOMPARE(champEmail->text(), email);
-    QVERIFY(champEmail->fontMetrics().horizontalAdvance(email) > champEmail->width());
-    QCOMPARE(champEmail->cursorPosition(), 0);
     QCOMPARE(champ<QLineEdit>(&dialogue, "dTailsLineEdit")->text(), QStringLiteral("Caddie payé / actif"));
 
     // Three lines in the order of the text.
     const QList<JFormBillet*> cartes = dialogue.findChildren<JFormBillet*>();
     QCOMPARE(cartes.size(), 3);
+}
+
+void tst_JDialogBillet::emailEntier_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("entier"); // false: wider than any screen
+
+    QTest::newRow("adresse longue") << "aurelie-charlotte.saint-martin-de-la-roche@orange.example" << true;
+    QTest::newRow("plus large que l'écran") << QStringLiteral("m").repeated(240) + "@orange.example" << false;
+}
+
+void tst_JDialogBillet::emailEntier()
+{
+    QFETCH(QString, email);
+    QFETCH(bool, entier);
+
+    // Set before the dialog shows, as the ticket windows do, over their window.
+    QWidget fenetre;
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    JDialogBillet dialogue(JCaddie{}, &fenetre);
+    dialogue.setEmailClient(email);
+    dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+    auto* champEmail = champ<QLineEdit>(&dialogue, "emailDuClientLineEdit");
+    QCOMPARE(champEmail->text(), email);
+    // It reads from its first letter, and the dialog stays on the screen.
+    QCOMPARE(champEmail->cursorPosition(), 0);
+    const auto curseur = [champEmail]() { return champEmail->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    QVERIFY(dialogue.frameGeometry().width() <= dialogue.screen()->availableGeometry().width());
+    if (!entier)
+        return;
+    // Whole: the cursor goes to the end without the text scrolling, and stays in the field.
+    const int debut = curseur().center().x();
+    champEmail->setCursorPosition(email.size());
+    const int fin = curseur().center().x();
+    QVERIFY2(fin - debut >= champEmail->fontMetrics().horizontalAdvance(email) - 1,
+             qPrintable(QStringLiteral("%1 -> %2 in %3").arg(debut).arg(fin).arg(champEmail->width())));
+    QVERIFY(curseur().center().x() < champEmail->width());
 }
 
 void tst_JDialogBillet::dateUtilisation()
@@ -238,33 +279,238 @@ void tst_JDialogBillet::formules()
     QStringList vus;
     for (JFormFormule* f : cartes) {
         auto* nom = champ<QLabel>(f, "formuleLabel_nom");
-        vus << nom->toolTip() + '|' + nom->text() + '|' + champ<QDoubleSpinBox>(f, "formuleDoubleSpinBox_valeur")->text()
+        vus << nom->text() + '|' + champ<QDoubleSpinBox>(f, "formuleDoubleSpinBox_valeur")->text()
                 + '|' + champ<QDoubleSpinBox>(f, "doubleSpinBox_total")->text();
     }
     // A formula without count shows 0 and a total of 0,00.
-    QCOMPARE(vus, QStringList({"gouter|Goûter : |3 x 4,50 €|= 13,50 €", "photo|Photo souvenir : |0 x 6,00 €|= 0,00 €"}));
+    QCOMPARE(vus, QStringList({"Goûter : |3 x 4,50 €|= 13,50 €", "Photo souvenir : |0 x 6,00 €|= 0,00 €"}));
+}
+
+void tst_JDialogBillet::infobulleEnTexte_data()
+{
+    QTest::addColumn<QString>("cle");
+
+    QTest::newRow("clé simple") << "gouter";
+    // A picture on the disk that a rich-text tooltip would draw.
+    QTest::newRow("image") << "<img src='%1'>";
+    QTest::newRow("balises") << "<b>gras</b> & <i>penché</i>";
+}
+
+void tst_JDialogBillet::infobulleEnTexte()
+{
+    QFETCH(QString, cle);
+
+    QTemporaryDir dossier;
+    const QString image = dossier.filePath(QStringLiteral("rouge.png"));
+    QImage rouge(32, 32, QImage::Format_RGB32);
+    rouge.fill(Qt::red);
+    QVERIFY(rouge.save(image));
+    cle.replace(QLatin1String("%1"), image);
+
+    JCaddie caddie;
+    caddie.billets << billet(QStringLiteral("VOVEZUVOR"), QStringLiteral("journee"), 1, 10);
+    caddie.billets.first()->setFormules(
+        PhpTableau{{cle, tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), 1}})}});
+    JDialogBillet dialogue(caddie);
+    dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+
+    // The mouse rests on the formula's name.
+    auto* nom = champ<QLabel>(&dialogue, "formuleLabel_nom");
+    QHelpEvent survol(QEvent::ToolTip, nom->rect().center(), nom->mapToGlobal(nom->rect().center()));
+    QApplication::sendEvent(nom, &survol);
+    const auto cacher = qScopeGuard([]() { QToolTip::hideText(); });
+    QTRY_VERIFY(QToolTip::isVisible());
+    QLabel* bulle = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            bulle = qobject_cast<QLabel*>(w);
+    }
+    QVERIFY(bulle);
+
+    // It reads the key, character for character...
+    QString lu = bulle->text();
+    if (bulle->textFormat() == Qt::RichText || (bulle->textFormat() == Qt::AutoText && Qt::mightBeRichText(lu))) {
+        QTextDocument document;
+        document.setHtml(lu);
+        lu = document.toPlainText();
+    }
+    QCOMPARE(lu.replace(QChar::Nbsp, QLatin1Char(' ')), cle);
+    // ...and draws no picture.
+    const QImage vue = bulle->grab().toImage();
+    for (int y = 0; y < vue.height(); ++y) {
+        for (int x = 0; x < vue.width(); ++x)
+            QVERIFY2(vue.pixelColor(x, y) != QColor(Qt::red), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+}
+
+void tst_JDialogBillet::defilement()
+{
+    // Lines of several heights: with or without children, with none, one or two formulas, and
+    // now and then a park name long enough to wrap.
+    const int nombre = 300;
+    JCaddie caddie;
+    for (int i = 0; i < nombre; ++i) {
+        const QString parc = QStringLiteral("Parc %1").arg(i)
+                             + (i % 5 == 4 ? QStringLiteral(" du grand complexe de loisirs couverts pour enfants") : QString());
+        caddie.billets << billet(parc, QStringLiteral("journee"), 1 + i % 3, 10, i % 2, 8);
+        PhpTableau formules;
+        for (int f = 0; f < i % 7 % 3; ++f)
+            formules << qMakePair(QVariant(QStringLiteral("f%1").arg(f)),
+                                  tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), f}}));
+        caddie.billets.last()->setFormules(formules);
+    }
+    // The widest card is the last one.
+    caddie.billets.last()->setFormules(PhpTableau{
+        {QStringLiteral("chaussettes"), tab({{QStringLiteral("nom"), QStringLiteral("Chaussettes antidérapantes")},
+                                             {QStringLiteral("valeur"), 12}, {QStringLiteral("prix"), 123456.5}})}});
+    JDialogBillet dialogue(caddie);
+    dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+    auto* zone = champ<QScrollArea>(&dialogue, "scrollArea");
+    QScrollBar* barre = zone->verticalScrollBar();
+
+    const auto ligne = [](JFormBillet* carte) {
+        return carte->findChild<QLabel*>(QStringLiteral("label_parc"))->text().section(QLatin1Char(' '), 1, 1).toInt();
+    };
+    const auto place = [zone](QWidget* carte) { return QRect(carte->mapTo(zone->viewport(), QPoint()), carte->size()); };
+    // The cards in view, from the top (by their place in the view).
+    const auto cartesEnVue = [zone, place]() {
+        QMap<int, JFormBillet*> cartes;
+        for (JFormBillet* c : zone->widget()->findChildren<JFormBillet*>()) {
+            if (c->isVisible() && place(c).intersects(zone->viewport()->rect()))
+                cartes.insert(place(c).top(), c);
+        }
+        return cartes.values();
+    };
+    // Their lines, which must follow one another and fill the view (but for the spacing between
+    // cards); an empty list otherwise.
+    const int espace = 20;
+    const auto enVue = [&]() {
+        QList<int> lignes;
+        int bas = -1;
+        for (JFormBillet* c : cartesEnVue()) {
+            const QRect r = place(c);
+            if (!lignes.isEmpty() && (ligne(c) != lignes.last() + 1 || r.top() - bas > espace))
+                return QList<int>(); // a line missing, or a gap in the view
+            if (lignes.isEmpty() && ligne(c) > 0 && r.top() > espace)
+                return QList<int>(); // nothing above the first card
+            lignes << ligne(c);
+            bas = r.bottom();
+        }
+        if (!lignes.isEmpty() && lignes.last() < nombre - 1 && bas < zone->viewport()->height() - espace)
+            return QList<int>(); // nothing below the last card
+        return lignes;
+    };
+    QList<int> vues = enVue();
+    QVERIFY(!vues.isEmpty());
+    QCOMPARE(vues.first(), 0);
+
+    // The user goes to the end, to the middle...
+    barre->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QVERIFY(!vues.isEmpty());
+    QCOMPARE(vues.last(), nombre - 1);
+    QCOMPARE(barre->value(), barre->maximum());
+    // The dialog has widened for it: nothing is cut on the right.
+    QWidget* derniere = zone->widget()->layout()->itemAt(nombre - 1)->widget();
+    QVERIFY(derniere);
+    QVERIFY(zone->viewport()->width() >= derniere->minimumSizeHint().width());
+
+    barre->setSliderPosition(barre->maximum() / 2);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QVERIFY2(!vues.isEmpty() && vues.first() > nombre / 4 && vues.last() < nombre * 3 / 4,
+             qPrintable(QString::number(vues.value(0))));
+
+    // ...up step by step: the view moves by one step each time, whatever the cards made above it
+    // turn out to measure...
+    for (int pas = 0; pas < 60; ++pas) {
+        JFormBillet* repere = cartesEnVue().constFirst();
+        const int y = place(repere).top();
+        barre->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCoreApplication::processEvents();
+        QVERIFY(!enVue().isEmpty());
+        QCOMPARE(place(repere).top(), y + barre->singleStep());
+    }
+
+    // ...then down a few pages.
+    const int avant = vues.first();
+    for (int i = 0; i < 20; ++i)
+        barre->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QVERIFY(!vues.isEmpty() && vues.first() > avant);
+
+    barre->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCoreApplication::processEvents();
+    vues = enVue();
+    QVERIFY(!vues.isEmpty());
+    QCOMPARE(vues.first(), 0);
+    // The cards are those of their lines.
+    for (JFormBillet* c : cartesEnVue()) {
+        QCOMPARE(c->findChild<QDoubleSpinBox*>(QStringLiteral("nombreDAdultesDoubleSpinBox"))->text(),
+                 QStringLiteral("%1 x 10,00 €").arg(1 + ligne(c) % 3));
+        QCOMPARE(c->findChildren<JFormFormule*>().size(), ligne(c) % 7 % 3);
+    }
+}
+
+void tst_JDialogBillet::valeursHorsNormes_data()
+{
+    QTest::addColumn<QString>("nombre"); // PHP-serialized, the adults and the formula
+    QTest::addColumn<QString>("prix");   // likewise, the adult price and the formula's
+    QTest::addColumn<double>("caddie");
+    QTest::addColumn<QStringList>("attendu"); // adults' two boxes, the formula's two, the order's price
+
+    // PHP writes d:INF; and d:NAN;, integers beyond 32 bits, negative integers (read unsigned).
+    QTest::newRow("INF, NAN, au-delà de 32 bits")
+        << "i:4294967298;" << "d:NAN;" << -qInf()
+        << QStringList{"invalide x invalide", "= invalide", "invalide x invalide", "= invalide", "invalide"};
+    QTest::newRow("nombre négatif") << "i:-1;" << "d:12.5;" << 10.0
+                                    << QStringList{"invalide x 12,50 €", "= invalide", "invalide x 12,50 €",
+                                                   "= invalide", "10,00 €"};
+    QTest::newRow("prix démesurés") << "i:2;" << "d:1.0E+300;" << 999999999.99
+                                    << QStringList{"2 x invalide", "= invalide", "2 x invalide", "= invalide",
+                                                   "invalide"};
+    QTest::newRow("prix négatif") << "i:2;" << "d:-15;" << qQNaN()
+                                  << QStringList{"2 x invalide", "= invalide", "2 x invalide", "= invalide",
+                                                 "invalide"};
+    QTest::newRow("prix en texte") << "i:3;" << "s:5:\"1e400\";" << 0.0
+                                   << QStringList{"3 x invalide", "= invalide", "3 x invalide", "= invalide",
+                                                  "0,00 €"};
+    QTest::newRow("aux bornes") << "i:1000000;" << "d:1;" << 1000000.0
+                                << QStringList{"1000000 x 1,00 €", "= 1000000,00 €", "1000000 x 1,00 €",
+                                               "= 1000000,00 €", "1000000,00 €"};
 }
 
 void tst_JDialogBillet::valeursHorsNormes()
 {
-    // PHP writes d:INF; and d:NAN;, and integers beyond 32 bits.
-    JCaddie caddie(QStringLiteral(
-        "a:1:{s:1:\"P\";a:1:{s:1:\"T\";a:3:{s:9:\"nbrAdulte\";i:4294967298;s:7:\"FORMULE\";a:1:{s:1:\"f\";a:3:{"
-        "s:3:\"nom\";s:1:\"F\";s:6:\"valeur\";i:8589934593;s:4:\"prix\";d:INF;}}"
-        "s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:NAN;}}}}"));
-    caddie.prix = -qInf();
-    JDialogBillet dialogue(caddie);
+    QFETCH(QString, nombre);
+    QFETCH(QString, prix);
+    QFETCH(double, caddie);
+    QFETCH(QStringList, attendu);
+
+    JCaddie commande(QStringLiteral("a:1:{s:1:\"P\";a:1:{s:1:\"T\";a:3:{s:9:\"nbrAdulte\";%1s:7:\"FORMULE\";a:1:{"
+                                    "s:1:\"f\";a:3:{s:3:\"nom\";s:1:\"F\";s:6:\"valeur\";%1s:4:\"prix\";%2}}"
+                                    "s:4:\"PRIX\";a:1:{s:6:\"adulte\";%2}}}}")
+                         .arg(nombre, prix));
+    commande.prix = caddie;
+    QCOMPARE(commande.billets.size(), 1);
+    QCOMPARE(commande.valide(), attendu.last() != QLatin1String("invalide") && !attendu.first().contains("invalide"));
+    JDialogBillet dialogue(commande);
     dialogue.show();
 
-    QCOMPARE(champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text(), QStringLiteral("invalide"));
     auto* carte = dialogue.findChild<JFormBillet*>();
     QVERIFY(carte);
-    QCOMPARE(champ<QDoubleSpinBox>(carte, "nombreDAdultesDoubleSpinBox")->text(), QStringLiteral("4294967298 x invalide"));
-    QCOMPARE(champ<QDoubleSpinBox>(carte, "doubleSpinBox_prixAdulte")->text(), QStringLiteral("= invalide"));
     auto* formule = carte->findChild<JFormFormule*>();
     QVERIFY(formule);
-    QCOMPARE(champ<QDoubleSpinBox>(formule, "formuleDoubleSpinBox_valeur")->text(), QStringLiteral("8589934593 x invalide"));
-    QCOMPARE(champ<QDoubleSpinBox>(formule, "doubleSpinBox_total")->text(), QStringLiteral("= invalide"));
+    const QStringList vus{champ<QDoubleSpinBox>(carte, "nombreDAdultesDoubleSpinBox")->text(),
+                          champ<QDoubleSpinBox>(carte, "doubleSpinBox_prixAdulte")->text(),
+                          champ<QDoubleSpinBox>(formule, "formuleDoubleSpinBox_valeur")->text(),
+                          champ<QDoubleSpinBox>(formule, "doubleSpinBox_total")->text(),
+                          champ<QDoubleSpinBox>(&dialogue, "prixDuCaddieDoubleSpinBox")->text()};
+    QCOMPARE(vus, attendu);
 }
 
 void tst_JDialogBillet::nomsLongs_data()

@@ -106,7 +106,8 @@ QList<Commande> commandes(bool web)
     }
     return {
         {"CE500", "noel@b.example", debut, "", "1", "4250", utilise, courante},
-        {"CE501", "zoe@b.example", veille, "", "01", "100", "", ""},
+        // Last used in 2128: beyond 32 bits.
+        {"CE501", "zoe@b.example", veille, "", "01", "100", "5006699199", ""},
         {"CE5020", "hugo@c.example", lendemain, "", "0", "", "0", vieux},
     };
 }
@@ -462,7 +463,8 @@ void tst_ModulesBillets::detailsDeLaCommande_data()
     QTest::newRow("web grand prix") << 28 << "X200" << "Caddie payé / actif" << "1234,56 €" << Jour.addDays(-1)
                                     << QDateTime() << 0;
     QTest::newRow("ce actif") << 29 << "CE500" << "actif" << "42,50 €" << Jour << Utilisation << 3;
-    QTest::newRow("ce 01") << 29 << "CE501" << "non-actif" << "1,00 €" << Jour.addDays(-1) << QDateTime() << 0;
+    QTest::newRow("ce 01") << 29 << "CE501" << "non-actif" << "1,00 €" << Jour.addDays(-1)
+                           << QDateTime::fromSecsSinceEpoch(5006699199) << 0;
     QTest::newRow("ce 0") << 29 << "CE5020" << "non-actif" << "0,00 €" << Jour.addDays(1) << zero << 1;
 }
 

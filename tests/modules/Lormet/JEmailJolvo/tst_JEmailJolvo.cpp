@@ -134,22 +134,27 @@ void tst_JEmailJolvo::texteDuMessage_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("attendu");
-    QTest::newRow("centré") << "S" << "<p align=\"center\">x</p>" << "A" << "<p class=\"tac\">x</p>";
-    QTest::newRow("à droite") << "S" << "<p align=\"right\">x</p>" << "A" << "<p class=\"tar\">x</p>";
-    QTest::newRow("justifié gardé") << "S" << "<p align=\"justify\">x</p>" << "A" << "<p align=\"justify\">x</p>";
+    QTest::addColumn<QString>("titre"); // the page's title, as written in it
+    QTest::newRow("centré") << "S" << "<p align=\"center\">x</p>" << "A" << "<p class=\"tac\">x</p>" << "S";
+    QTest::newRow("à droite") << "S" << "<p align=\"right\">x</p>" << "A" << "<p class=\"tar\">x</p>" << "S";
+    QTest::newRow("justifié gardé") << "S" << "<p align=\"justify\">x</p>" << "A" << "<p align=\"justify\">x</p>"
+                                    << "S";
     QTest::newRow("marges nulles retirées")
         << "S"
         << "<p style=\"margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
            "-qt-block-indent:0; text-indent:0px; color:#ff0000;\">x</p>"
-        << "A" << "<p style=\"      color:#ff0000;\">x</p>";
-    QTest::newRow("NOM du texte remplacé") << "S" << "<p>Bonjour NOM</p>" << "Anne" << "<p>Bonjour Anne</p>";
-    QTest::newRow("OBJET du texte gardé") << "Promo" << "<p>OBJET</p>" << "Anne" << "<p>OBJET</p>";
+        << "A" << "<p style=\"      color:#ff0000;\">x</p>" << "S";
+    QTest::newRow("NOM du texte remplacé") << "S" << "<p>Bonjour NOM</p>" << "Anne" << "<p>Bonjour Anne</p>" << "S";
+    QTest::newRow("OBJET du texte gardé") << "Promo" << "<p>OBJET</p>" << "Anne" << "<p>OBJET</p>" << "Promo";
     // The parks' addresses are filled in before the user's texts go in.
     QTest::newRow("marques des parcs gardées")
         << "{parcs/plume/site}" << "<p>{parcs/styles} {parcs/plume/contact}</p>" << "A"
-        << "<p>{parcs/styles} {parcs/plume/contact}</p>";
+        << "<p>{parcs/styles} {parcs/plume/contact}</p>" << "{parcs/plume/site}";
     QTest::newRow("nom en texte, pas en balises")
-        << "S" << "<p>Cher NOM</p>" << "Dupont & Fils <b>" << "<p>Cher Dupont &amp; Fils &lt;b&gt;</p>";
+        << "S" << "<p>Cher NOM</p>" << "Dupont & Fils <b>" << "<p>Cher Dupont &amp; Fils &lt;b&gt;</p>" << "S";
+    QTest::newRow("objet en texte, pas en balises")
+        << "Promo <Noel> & 2 places = 1 offerte</h1><script>alert(1)</script>" << "<p>x</p>" << "A" << "<p>x</p>"
+        << "Promo &lt;Noel&gt; &amp; 2 places = 1 offerte&lt;/h1&gt;&lt;script&gt;alert(1)&lt;/script&gt;";
 }
 
 void tst_JEmailJolvo::texteDuMessage()
@@ -158,9 +163,10 @@ void tst_JEmailJolvo::texteDuMessage()
     QFETCH(QString, texte);
     QFETCH(QString, nom);
     QFETCH(QString, attendu);
+    QFETCH(QString, titre);
     const QString page = JEmailJolvo(QStringLiteral(":/html/plume")).genereEmail(objet, texte, nom, "a@a.example");
     QVERIFY2(page.contains("\n" + attendu + "\n"), qPrintable(page));
-    QVERIFY(page.contains("<h1 class=\"tac\">" + objet + "</h1>"));
+    QVERIFY2(page.contains("<h1 class=\"tac\">" + titre + "</h1>"), qPrintable(page));
 }
 
 void tst_JEmailJolvo::templateAbsent()

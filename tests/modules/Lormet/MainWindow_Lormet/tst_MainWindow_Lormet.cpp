@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -69,6 +70,12 @@ private slots:
     void relaisEnPanne_data();
     void relaisEnPanne();
     void renvoiDesNonServis();
+    void refusTemporaires();
+    void expediteurRefuse_data();
+    void expediteurRefuse();
+    void sujetEnTexte();
+    void listeNonUtf8();
+    void colonnes();
     void refusLongGardeLaLargeur();
     void apercu();
     void imagesDisque();
@@ -104,6 +111,8 @@ private:
     void placer(const QString& texte, bool selection = false);
     QStringList lignesSortie() const { return w<QTextEdit>("textEdit_sortie")->toPlainText().split('\n'); }
     QStringList uploads() const;
+    // The RCPT TO lines the relay got on one connection.
+    QStringList destinataires(int connexion) const;
     QString dossierLocal() const { return env.chemin(QStringLiteral("img/email/")); }
     QString autorites() const { return env.chemin(QStringLiteral("absent/autorites.pem")); }
 
@@ -298,6 +307,15 @@ void tst_MainWindow_Lormet::placer(const QString& texte, bool selection)
     editeur()->setTextCursor(curseur);
 }
 
+QStringList tst_MainWindow_Lormet::destinataires(int connexion) const
+{
+    QStringList rcpt;
+    for (const QByteArray& ligne : relais.lignes(connexion)) {
+        if (ligne.startsWith("RCPT TO:"))
+            rcpt << QString::fromUtf8(ligne);
+    }
+    return rcpt;
+}
 
 QStringList tst_MainWindow_Lormet::uploads() const
 {
@@ -354,8 +372,6 @@ void tst_MainWindow_Lormet::demarrage()
     for (int i = 0; i < arbre->model()->rowCount(); ++i)
         lues << arbre->model()->index(i, 0).data().toString();
     QCOMPARE(lues, listes);
-    QCOMPARE(arbre->columnWidth(0), 150);
-    QCOMPARE(arbre->columnWidth(1), 200);
     QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:black;"));
 
     QStringList attendues{"Chargement des listes de contacts"};
@@ -837,6 +853,9 @@ void tst_MainWindow_Lormet::relaisEnPanne_data()
     const QString rien = QStringLiteral(" Envois arrêtés : 0 message(s) envoyé(s), 0 refusé(s), 5 non envoyé(s)");
     QTest::newRow("muet") << FakeSmtpServer::Muet << MotDePasse << QList<QByteArray>() << 1 << 0 << intactes
                           << "Le serveur SMTP ne répond pas." + rien;
+    // Bytes that never end the greeting: a silent relay all the same.
+    QTest::newRow("intarissable") << FakeSmtpServer::Intarissable << MotDePasse << QList<QByteArray>() << 1 << 0
+                                  << intactes << "Le serveur SMTP ne répond pas." + rien;
     QTest::newRow("muet au login") << FakeSmtpServer::MuetAuLogin << MotDePasse << QList<QByteArray>() << 1 << 0
                                    << intactes << "Le serveur SMTP ne répond pas." + rien;
     // Each connection of the first message is tried, no more.
@@ -919,14 +938,151 @@ void tst_MainWindow_Lormet::renvoiDesNonServis()
     // The relay is back: the same button serves exactly those left.
     const int connexion = relais.connexions();
     QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
-    QStringList rcpt;
-    for (const QByteArray& ligne : relais.lignes(connexion)) {
-        if (ligne.startsWith("RCPT TO:"))
-            rcpt << QString::fromUtf8(ligne);
-    }
-    QCOMPARE(rcpt, (QStringList{"RCPT TO:<zoe@c.example>", "RCPT TO:<noel@d.example>", "RCPT TO:<anne@e.example>"}));
+    QCOMPARE(destinataires(connexion), (QStringList{"RCPT TO:<zoe@c.example>", "RCPT TO:<noel@d.example>", "RCPT TO:<anne@e.example>"}));
     QCOMPARE(marques(), QStringLiteral("0:0000 0:000 0:0"));
     QCOMPARE(message(), QStringLiteral("Envois terminés : 3 message(s) envoyé(s), 0 refusé(s), 0 non envoyé(s)"));
+}
+
+// Refused for now (4xx): the contact stays ticked for a new send. A 421 ends the campaign
+// in the relay's own words.
+void tst_MainWindow_Lormet::refusTemporaires()
+{
+    const QByteArray ferme = "421 4.7.0 Trop de messages, réessayez plus tard\r\n";
+    relais.ajouterConnexion(FakeSmtpServer::Transcript{
+        {"", {"220 relais.example ESMTP\r\n"}},
+        {"EHLO *", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
+        {"AUTH PLAIN *", {"235 2.7.0 ok\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<lea@a.example>", {"450 4.2.0 Greylisted, try again later\r\n"}},
+        {"RSET", {"250 ok\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<hugo@b.example>", {"250 ok\r\n"}},
+        {"DATA", {"354 go\r\n"}},
+        {".", {"451 4.3.0 Try again later\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {"250 ok\r\n"}},
+        {"RCPT TO:<zoe@c.example>", {"250 ok\r\n"}},
+        {"DATA", {"354 go\r\n"}},
+        {".", {"250 queued\r\n"}},
+        {"MAIL FROM:<contact@jolvo.example>", {ferme}, true},
+    });
+    ouvrir();
+    cliquer(QStringLiteral("0"));
+    cliquer(QStringLiteral("2"));
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(relais.ecarts(), QStringList());
+    QCOMPARE(marques(), QStringLiteral("1:2202 0:000 2:2"));
+    QCOMPARE(message(), QStringLiteral("Le serveur SMTP ferme la connexion : 421 4.7.0 Trop de messages, réessayez plus "
+                                       "tard. Envois arrêtés : 1 message(s) envoyé(s), 0 refusé(s), 4 non envoyé(s)"));
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+    const QString journal = w<QTextEdit>("textEdit_messServeur")->toPlainText();
+    QVERIFY2(journal.contains("Envoi à lea@a.example refusé pour l'instant par le serveur SMTP : 450 4.2.0 Greylisted"),
+             qPrintable(journal));
+    QVERIFY2(!journal.contains("Expediteur non valide"), qPrintable(journal));
+    // The server's label speaks French, never a bare error number.
+    QLabel* statut = w<QLabel>("labelStatusServeur");
+    QTest::qWait(100);
+    QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(statut->text()).hasMatch(), qPrintable(statut->text()));
+    QVERIFY2(statut->text().contains(QStringLiteral("serveur SMTP")), qPrintable(statut->text()));
+
+    // The relay is back: a new send serves exactly those left.
+    const int connexion = relais.connexions();
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(destinataires(connexion), (QStringList{"RCPT TO:<lea@a.example>", "RCPT TO:<hugo@b.example>", "RCPT TO:<noel@d.example>",
+                                "RCPT TO:<anne@e.example>"}));
+    QCOMPARE(marques(), QStringLiteral("0:0000 0:000 0:0"));
+}
+
+void tst_MainWindow_Lormet::expediteurRefuse_data()
+{
+    QTest::addColumn<QString>("expediteur");
+    QTest::newRow("accentué") << QStringLiteral("contàct@jolvo.example");
+    QTest::newRow("point au début") << QStringLiteral(".contact@jolvo.example");
+    QTest::newRow("avec un nom") << QStringLiteral("Jolvo <contact@jolvo.example>");
+}
+
+// A sender the relay cannot be given stops the campaign before anything is sent.
+void tst_MainWindow_Lormet::expediteurRefuse()
+{
+    QFETCH(QString, expediteur);
+    ouvrir();
+    cliquer(QStringLiteral("1"));
+    w<QLineEdit>("emailDeLExpDiteurLineEdit")->setText(expediteur);
+    const int connexion = relais.connexions() - 1;
+    const int lignes = relais.lignes(connexion).size();
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(message(), "Adresse invalide : " + expediteur);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+    QCOMPARE(relais.lignes(connexion).size(), lignes);
+    QCOMPARE(relais.connexions(), connexion + 1);
+    QCOMPARE(marques(), QStringLiteral("0:0000 2:222 0:0"));
+    QVERIFY(w<QTreeView>("treeViewCsv")->isEnabled());
+}
+
+// Markup typed in the subject reaches every message as text; the Subject header keeps it as typed.
+void tst_MainWindow_Lormet::sujetEnTexte()
+{
+    const QString sujet = QStringLiteral("Promo <Noel> & 2 places = 1 offerte</h1><script>alert(1)</script>");
+    ouvrir();
+    cliquer(QStringLiteral("2"));
+    w<QLineEdit>("sujetLineEdit")->setText(sujet);
+    const int avant = relais.messages().size();
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(relais.messages().size(), avant + 1);
+    const QByteArray message = relais.messages().last();
+    const Courriel c = lire(message);
+    QVERIFY2(c.html.contains(QStringLiteral("<h1 class=\"tac\">Promo &lt;Noel&gt; &amp; 2 places = 1 offerte"
+                                            "&lt;/h1&gt;&lt;script&gt;alert(1)&lt;/script&gt;</h1>")),
+             qPrintable(c.html));
+    QVERIFY(!c.html.contains(QLatin1String("<script")));
+    QByteArray entete = message.mid(message.indexOf("Subject: ") + 9);
+    entete = entete.left(QRegularExpression(QStringLiteral("\r\n[^ ]")).match(QString::fromLatin1(entete)).capturedStart());
+    QCOMPARE(decodeMots(entete.replace("?=\r\n =?", "?==?")), sujet);
+}
+
+// A contact line in Latin-1 never reaches the relay with replacement characters.
+void tst_MainWindow_Lormet::listeNonUtf8()
+{
+    serveur.route("/qt/liste-csv", FakeHttpServer::Reponse::texte("latin1.csv"));
+    serveur.route("/csv/latin1.csv", liste("J\xe9r\xf4me;Lyon;j\xe9r\xf4me@x.example\nAnne;Paris;anne@x.example\n"));
+    ouvrir();
+    QCOMPARE(marques(), QStringLiteral("0:0"));
+    QVERIFY2(lignesSortie().contains("Lignes ignorées, texte non UTF-8 (1): " + env.chemin(QStringLiteral("csv/latin1.csv"))),
+             qPrintable(lignesSortie().join('\n')));
+    cliquer(QStringLiteral("0"));
+    const int connexion = relais.connexions() - 1;
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(destinataires(connexion), QStringList{"RCPT TO:<anne@x.example>"});
+}
+
+// The names and addresses of the lists opened show whole; a very long one leaves the next
+// column in view.
+void tst_MainWindow_Lormet::colonnes()
+{
+    const QString longue = QStringLiteral("camille_fournier@courriel-des-parents.example");
+    const QString immense = QString(200, QLatin1Char('n'));
+    serveur.route("/qt/liste-csv", FakeHttpServer::Reponse::texte("anniversaires-ete.csv,immense.csv"));
+    serveur.route("/csv/anniversaires-ete.csv",
+                  liste(QStringLiteral("Noël Duchemin-Ébrard;Lyon;%1\nAnne;;a@a.example\n").arg(longue).toUtf8()));
+    serveur.route("/csv/immense.csv", liste((immense + ";x@x.example\n").toUtf8()));
+    m_fenetre = new MainWindow_Lormet(nullptr);
+    m_fenetre->show();
+    QVERIFY(QTest::qWaitFor([this]() { return message() == Pret; }, 20000));
+    QTreeView* arbre = w<QTreeView>("treeViewCsv");
+    QAbstractItemModel* modele = arbre->model();
+    // Shown whole: what the view itself asks for each cell fits in it.
+    auto entier = [&](const QModelIndex& index) {
+        return arbre->sizeHintForIndex(index).width() <= arbre->visualRect(index).width();
+    };
+    QVERIFY(entier(modele->index(0, 0)));
+    arbre->expand(modele->index(0, 0));
+    for (int j = 0; j < 2; ++j) {
+        for (int c = 0; c < 3; ++c) {
+            const QModelIndex index = modele->index(j, c, modele->index(0, 0));
+            QVERIFY2(entier(index), qPrintable(index.data().toString()));
+        }
+    }
+    arbre->expand(modele->index(1, 0));
+    QVERIFY(arbre->columnViewportPosition(1) < arbre->viewport()->width());
 }
 
 // A long refusal of the relay keeps the window's width; the status line holds it whole in
@@ -956,16 +1112,25 @@ void tst_MainWindow_Lormet::apercu()
     const int avant = relais.messages().size();
     QString titre;
     QString page;
+    QRect ecran;
+    QRect fenetre;
+    int defilement = -1;
     TestSupport::surDialogue("JDialogWebView", [&](QWidget* d) {
         titre = d->findChild<QLabel*>(QStringLiteral("labelTitre"))->text();
         QWebFrame* cadre = d->findChild<QWebView*>()->page()->mainFrame();
         if (!QTest::qWaitFor([&]() { return cadre->toHtml().contains("Client Jolvo"); }, 10000))
             qWarning("preview not loaded");
         page = cadre->toHtml();
+        ecran = d->screen()->availableGeometry();
+        fenetre = d->frameGeometry();
+        defilement = cadre->scrollBarMaximum(Qt::Horizontal);
         static_cast<QDialog*>(d)->reject();
     });
     QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
     QCOMPARE(titre, QStringLiteral("Prévisualisation du email"));
+    // Opened wide enough for the message's width, as far as the screen allows.
+    QVERIFY2(ecran.contains(fenetre), qPrintable(QStringLiteral("%1x%2").arg(fenetre.width()).arg(fenetre.height())));
+    QVERIFY2(defilement == 0 || fenetre.width() >= ecran.width() - 40, qPrintable(QString::number(fenetre.width())));
     QVERIFY(page.contains("Client Jolvo"));
     QVERIFY(page.contains("mailto:client@jolvo.example"));
     QVERIFY(page.contains("Plume Aventures"));
