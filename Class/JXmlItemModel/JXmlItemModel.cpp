@@ -110,7 +110,8 @@ void JXmlItemModel::_parseXml()
         return;
     }
     const bool lectureArretee = xmlDoc->estArrete();
-    const bool sansEnregistrement = std::all_of(lus.tailles.cbegin(), lus.tailles.cend(), [](int t) { return t < 0; });
+    const bool sansEnregistrement =
+        std::all_of(lus.tailles.cbegin(), lus.tailles.cend(), [](int taille) { return taille < 0; });
     if (sansEnregistrement && !lectureArretee && !illisible) {
         // Not a base (a maintenance page, an empty answer): not kept as the day's copy, so
         // that the next opening asks the server again.

@@ -95,7 +95,7 @@ void H_NetworkAbstract::_finichedAction(QNetworkReply*)
 
 void H_NetworkAbstract::_afficheProgressionDialog(const QString& titre, const QString& texte)
 {
-    // A dialog left from an earlier transfer would stay on screen, modal, for ever.
+    // A dialog left from an earlier transfer would stay on screen for ever.
     _deleteProgression();
     // Above the window it works for, but blocking none: Qt drops a close request aimed at a
     // window that a modal dialog blocks, and the window's close must be able to stop it.
@@ -113,7 +113,7 @@ void H_NetworkAbstract::_deleteProgression()
         return;
     // Hiding is not enough: a progress dialog shows itself once its minimum duration has
     // passed, and where no event loop gets round to the deletion (the launcher's start-up)
-    // it would come back, modal, over whatever follows. A reset stops that for good.
+    // it would come back over whatever follows. A reset stops that for good.
     progression->reset();
     progression->hide();
     progression->deleteLater();
