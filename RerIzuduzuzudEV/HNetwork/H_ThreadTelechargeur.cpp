@@ -453,6 +453,12 @@ QByteArray H_ThreadTelechargeur::resultat(const QUrl& url)
     return buffer;
 }
 
+QByteArray H_ThreadTelechargeur::resultat(const QString& url)
+{
+    telechargerSynchrone(url);
+    return buffer;
+}
+
 void H_ThreadTelechargeur::telecharger(const QString& url)
 {
     synchrone = false;

@@ -62,6 +62,8 @@ public slots:
     void telechargerSynchrone(const QUrl& url);
     void telechargerSynchrone(const QString& url);
     QByteArray resultat(const QUrl& url);
+    // From a URL as text: an invalid one is named as it was given.
+    QByteArray resultat(const QString& url);
     void enregistrer(QFile* fichier);
     bool enregistrer(const QString& chemin);
     void finichedDownloadElement(QNetworkReply* reply);

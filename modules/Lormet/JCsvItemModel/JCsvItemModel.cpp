@@ -24,6 +24,8 @@ void JCsvItemModel::initialise()
 {
     QPointer<JCsvItemModel> garde(this);
     JFichierServeur* fichier = new JFichierServeur(this);
+    // A failed download is told by the downloader's own reason, not by the reading after it.
+    connect(fichier, &JFichierServeur::onMessageErreur, this, &JAbstractItemModel::onMessageErreur);
     const int n = m_listes.size();
     for (int i = 0; i < n; ++i) {
         emit onProgressionParse(i * 100 / n);
@@ -33,10 +35,11 @@ void JCsvItemModel::initialise()
             continue;
         }
         fichier->initialise(nomFichier, dossierServeur, dossierLocal, 1);
-        fichier->telechargeSynchrone();
+        const bool telecharge = fichier->telechargeSynchrone();
         if (!garde)
             return;
-        _litFichier();
+        if (telecharge)
+            _litFichier();
     }
     emit onProgressionParse(100);
     delete fichier;

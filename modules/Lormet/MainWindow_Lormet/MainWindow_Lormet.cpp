@@ -158,10 +158,13 @@ void MainWindow_Lormet::_initialise()
 QStringList MainWindow_Lormet::_listeServeur(const QString& url)
 {
     H_ThreadTelechargeur telechargeur;
-    QByteArray reponse = telechargeur.resultat(QUrl(url));
-    // An error page is no list of names: a failure counts as an empty answer.
+    connect(&telechargeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this,
+            &MainWindow_Lormet::_messageErreur);
+    // Handed as text, so that an invalid URL is named as it was given.
+    const QByteArray reponse = telechargeur.resultat(url);
+    // An error page is no list of names, and the failure has been told.
     if (!telechargeur.telechargementReussi())
-        reponse.clear();
+        return QStringList();
     return QString::fromUtf8(reponse.constData()).split(QLatin1Char(','));
 }
 

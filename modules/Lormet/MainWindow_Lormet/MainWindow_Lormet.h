@@ -75,8 +75,9 @@ public slots:
 private:
     // The complete page of the message for one recipient; uploads the pending images.
     QString _messageEmail(const QString& nom, const QString& email);
-    // A comma-separated list of names from the server; empty text when it cannot be had.
-    static QStringList _listeServeur(const QString& url);
+    // The comma-separated names the server lists at `url`; none when the query fails,
+    // which is reported with the downloader's own reason.
+    QStringList _listeServeur(const QString& url);
     void _insereImage(const QString& chemin);
     void _ajouteLog(QTextEdit* log, const QString& texte, bool erreur);
     // A campaign stops after the message under way.

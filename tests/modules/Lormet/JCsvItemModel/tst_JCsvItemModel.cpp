@@ -117,7 +117,7 @@ void tst_JCsvItemModel::listes()
     QCOMPARE(erreurs, (QStringList{"Nom de liste invalide : ../hors", "Nom de liste invalide : a/b",
                                    "Nom de liste invalide : c\\d", "Nom de liste invalide : .",
                                    "Nom de liste invalide : ..", "Nom de liste invalide : ",
-                                   "Le fichier n'existe pas: " + csv + "absent",
+                                   "Contenu introuvable",
                                    "Le fichier n'est pas conforme CSV: " + csv + "ce"}));
     // A bad name reaches neither the server nor the disk outside csv/.
     for (const FakeHttpServer::Requete& r : m_serveur->requetes())

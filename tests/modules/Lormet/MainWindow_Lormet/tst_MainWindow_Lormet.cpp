@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +48,8 @@ private slots:
     void cleanup();
     void demarrage_data();
     void demarrage();
+    void raisonDeLEchec_data();
+    void raisonDeLEchec();
     void connexionAuRelais();
     void autoritesDuRelais();
     void boutonEnvoi_data();
@@ -127,6 +130,8 @@ namespace {
 const QString Robot = QStringLiteral("robot@jolvo.example");
 const QString MotDePasse = QStringLiteral("mdp-des-tests");
 const QString Pret = QStringLiteral("Prêt à l'envois.");
+// Environment variable: the host the configuration gives, in a run of this program of its own.
+const char* const HoteDuProcessus = "JOLVO_TEST_HOTE";
 
 const QByteArray Clients = "Nom;Ville;Email\n"
                            "Léa Martin;Lyon;lea@a.example\n"
@@ -207,7 +212,8 @@ void tst_MainWindow_Lormet::initTestCase()
     // The module library reads the configuration once: all of it is set before any window.
     QVERIFY(serveur.ecouter());
     QVERIFY(relais.ecouter());
-    env.definirHote(serveur.hote());
+    // A run of its own may be given another host (see raisonDeLEchec).
+    env.definirHote(qEnvironmentVariable(HoteDuProcessus, serveur.hote()));
     env.definir(JConfiguration::Cle::ServeurMotDePasse, MotDePasse);
     env.definir(JConfiguration::Cle::SmtpHote, QStringLiteral("127.0.0.1"));
     env.definir(JConfiguration::Cle::SmtpPort, relais.port());
@@ -333,20 +339,19 @@ void tst_MainWindow_Lormet::demarrage_data()
     QTest::addColumn<FakeHttpServer::Reponse>("reponse");
     QTest::addColumn<QStringList>("listes");
     QTest::addColumn<QStringList>("erreurs");
-    const QString manquant = env.chemin(QStringLiteral("csv/absente.csv"));
-
     QTest::newRow("trois listes") << FakeHttpServer::Reponse::texte("clients.csv,ce.csv,seul.csv")
                                   << QStringList{"clients.csv", "ce.csv", "seul.csv"} << QStringList();
     QTest::newRow("deux virgules de suite") << FakeHttpServer::Reponse::texte("ce.csv,,seul.csv")
                                             << QStringList{"ce.csv", "seul.csv"}
                                             << QStringList{"Nom de liste invalide : "};
     QTest::newRow("liste absente") << FakeHttpServer::Reponse::texte("absente.csv,ce.csv") << QStringList{"ce.csv"}
-                                   << QStringList{"Le fichier n'existe pas: " + manquant};
+                                   << QStringList{"Contenu introuvable"};
     // An error page is no list of names.
     QTest::newRow("serveur en erreur") << FakeHttpServer::Reponse::texte("Erreur interne", 500) << QStringList()
-                                       << QStringList{"Nom de liste invalide : "};
+                                       << QStringList{"Erreur de connection inconnue"};
     // The list query answers no authentication request.
-    QTest::newRow("liste protégée") << liste("clients.csv") << QStringList() << QStringList{"Nom de liste invalide : "};
+    QTest::newRow("liste protégée") << liste("clients.csv") << QStringList()
+                                    << QStringList{"Erreur authentification contenu "};
 }
 
 void tst_MainWindow_Lormet::demarrage()
@@ -381,6 +386,60 @@ void tst_MainWindow_Lormet::demarrage()
         if (r.chemin == "/qt/liste-csv")
             QVERIFY(r.entete("authorization").isEmpty());
     }
+}
+
+void tst_MainWindow_Lormet::raisonDeLEchec_data()
+{
+    QTest::addColumn<QString>("hote"); // in place of the server's, when given
+    QTest::addColumn<FakeHttpServer::Reponse>("panne"); // the answer for the list panne.csv
+    QTest::addColumn<QString>("raison");
+
+    const QString nonEnvoye = QStringLiteral("Le serveur n'a pas envoyé le fichier panne.csv : ");
+    const FakeHttpServer::Reponse sansObjet = liste(Seul);
+    QTest::newRow("hote avec un blanc") << "ad min" << sansObjet << "Url invalide : http://ad min/qt/liste-csv";
+    QTest::newRow("port 99999") << "127.0.0.1:99999" << sansObjet << "Url invalide : http://127.0.0.1:99999/qt/liste-csv";
+    QTest::newRow("liste en 403") << QString() << FakeHttpServer::Reponse::texte(Seul, 403) << "Acces contenu refusé";
+    QTest::newRow("liste en 500") << QString() << FakeHttpServer::Reponse::texte(Seul, 500)
+                                  << "Erreur de connection inconnue";
+    QTest::newRow("liste en page HTML") << QString() << FakeHttpServer::Reponse::html("<html><body>Erreur</body></html>")
+                                        << nonEnvoye + "il a répondu par une page HTML.";
+    QTest::newRow("liste redirigée ailleurs")
+        << QString() << FakeHttpServer::Reponse::redirection(302, "http://autre.example/csv/panne.csv")
+        << nonEnvoye + "redirection (HTTP 302) vers un autre serveur refusée (http://autre.example).";
+    QTest::newRow("liste en boucle de redirections")
+        << QString() << FakeHttpServer::Reponse::redirection(302, "/csv/panne.csv") << nonEnvoye + "trop de redirections.";
+}
+
+// A failed download is told by its own reason, not by the reading that follows from it.
+void tst_MainWindow_Lormet::raisonDeLEchec()
+{
+    QFETCH(QString, hote);
+    QFETCH(FakeHttpServer::Reponse, panne);
+    QFETCH(QString, raison);
+    if (!hote.isEmpty() && !qEnvironmentVariableIsSet(HoteDuProcessus)) {
+        // The module library reads its configuration once: another host needs a run of its own.
+        QProcess run;
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QString::fromLatin1(HoteDuProcessus), hote);
+        run.setProcessEnvironment(environnement);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("raisonDeLEchec:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(run.waitForFinished(60000));
+        QByteArrayList echecs;
+        for (const QByteArray& ligne : run.readAll().split('\n')) {
+            if (ligne.startsWith("FAIL!") || ligne.startsWith("   Actual") || ligne.startsWith("   Expected"))
+                echecs << ligne;
+        }
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, echecs.join('\n').constData());
+        return;
+    }
+    serveur.route("/qt/liste-csv", FakeHttpServer::Reponse::texte("ce.csv,panne.csv"));
+    serveur.route("/csv/panne.csv", panne);
+    ouvrir(false);
+
+    QCOMPARE(lignesSortie(), (QStringList{"Chargement des listes de contacts", raison, Pret}));
+    QVERIFY(!QFile::exists(env.chemin(QStringLiteral("csv/panne.csv"))));
 }
 
 void tst_MainWindow_Lormet::connexionAuRelais()
