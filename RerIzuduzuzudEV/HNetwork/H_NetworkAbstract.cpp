@@ -1,5 +1,7 @@
 #include "H_NetworkAbstract.h"
 
+#include "HFenetre.h"
+
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QProgressDialog>
@@ -7,14 +9,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcReseau, "jolvo.reseau")
-
-// The window of the nearest widget among the owners, if any.
-QWidget* fenetreProprietaire(QObject* objet)
-{
-    while (objet && !objet->isWidgetType())
-        objet = objet->parent();
-    return objet ? static_cast<QWidget*>(objet)->window() : nullptr;
-}
 
 } // namespace
 
@@ -99,7 +93,7 @@ void H_NetworkAbstract::_afficheProgressionDialog(const QString& titre, const QS
     _deleteProgression();
     // Above the window it works for, but blocking none: Qt drops a close request aimed at a
     // window that a modal dialog blocks, and the window's close must be able to stop it.
-    progression = new QProgressDialog(texte, QStringLiteral("Annuler"), 0, 100, fenetreProprietaire(this),
+    progression = new QProgressDialog(texte, QStringLiteral("Annuler"), 0, 100, HFenetre::fenetreProprietaire(this),
                                       Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     progression->setWindowTitle(titre);
     progression->setMinimumDuration(100);

@@ -1,5 +1,7 @@
 #include "H_XmlDoc.h"
 
+#include "HFenetre.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -40,14 +42,6 @@ inline void ajouteTexte(H_XmlDoc::elementXml& e, const QXmlStreamReader& reader)
         e.texte = QString(t.unicode(), t.size());
     else
         e.texte += t;
-}
-
-// The window of the nearest widget among the owners, if any.
-QWidget* fenetreProprietaire(QObject* objet)
-{
-    while (objet && !objet->isWidgetType())
-        objet = objet->parent();
-    return objet ? static_cast<QWidget*>(objet)->window() : nullptr;
 }
 
 // Closes the innermost open element into its parent.
@@ -104,7 +98,7 @@ H_XmlDoc::elementXml H_XmlDoc::lire(const std::function<void(elementXml&)>& enfa
     // Above the window it reads for, but blocking none: Qt drops a close request aimed at a
     // window that a modal dialog blocks, and the window's close must stop the parse.
     dialog = new QProgressDialog(QStringLiteral("Analyse du fichier ") + chemin + QStringLiteral(" en cours ..."),
-                                 QStringLiteral("Annuler"), 0, 100, fenetreProprietaire(this),
+                                 QStringLiteral("Annuler"), 0, 100, HFenetre::fenetreProprietaire(this),
                                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setWindowTitle(QStringLiteral("Lecture du fichier Xml."));
     // Only the close button stops the parse.
