@@ -18,6 +18,7 @@
 //
 //   bench_base --ecart <base>      child: a module window, its longest gap
 
+#include "BenchSupport.h"
 #include "FakeHttpServer.h"
 #include "JConfiguration.h"
 #include "JLargeurColonnes.h"
@@ -467,19 +468,11 @@ int comparer(int argc, char** argv)
     return mesurerEcarts(dossier, env) ? 0 : 1;
 }
 
-// The offscreen platform's notice on every window shown says nothing about the bench.
-void messages(QtMsgType type, const QMessageLogContext& contexte, const QString& texte)
-{
-    if (texte.contains(QLatin1String("propagateSizeHints")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, contexte, texte)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(messages);
+    BenchSupport::installeMessages();
     if (argc == 3 && QByteArray(argv[1]) == "--fenetre")
         return fenetre(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "--ecart")

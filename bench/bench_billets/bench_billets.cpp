@@ -10,6 +10,7 @@
 //
 // Prints the figures, then "growth show S close C" (large size / small size).
 
+#include "BenchSupport.h"
 #include "EcriturePhp.h"
 #include "JCaddie.h"
 #include "JDialogBillet.h"
@@ -202,19 +203,11 @@ void afficher(int lignes, const Serie& s)
     std::printf("  fermeture: %.0f ms (%.0f), %.0f ms cpu\n", s.meilleur.fermeMs, s.pireFerme, s.meilleur.fermeCpu);
 }
 
-// The offscreen platform's notice on every window shown says nothing about the bench.
-void messages(QtMsgType type, const QMessageLogContext& contexte, const QString& texte)
-{
-    if (texte.contains(QLatin1String("propagateSizeHints")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, contexte, texte)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(messages);
+    BenchSupport::installeMessages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir execution;

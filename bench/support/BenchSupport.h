@@ -1,0 +1,13 @@
+#ifndef BENCHSUPPORT_H
+#define BENCHSUPPORT_H
+
+// What the benches share.
+namespace BenchSupport {
+
+// Qt's messages to stderr, less the offscreen platform's notice on every window shown,
+// which says nothing about a bench.
+void installeMessages();
+
+} // namespace BenchSupport
+
+#endif // BENCHSUPPORT_H
