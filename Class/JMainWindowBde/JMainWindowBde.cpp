@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 
 Q_LOGGING_CATEGORY(lcFenetreBase, "jolvo.fenetre")
 
@@ -63,6 +64,9 @@ void JMainWindowBde::_initialise()
 
 void JMainWindowBde::chargeBase(JXmlItemModel* base)
 {
+    // The load's dialogs block no window, so that its close button stops the load; what the
+    // user asks of the rows (a search, the dates, a council's invoice) waits for all of them.
+    const SaisiesSuspendues suspension(this);
     bool erreur = false;
     const QMetaObject::Connection suivi =
         connect(base, &JXmlItemModel::onMessageErreur, this, [&erreur]() { erreur = true; });
@@ -72,6 +76,35 @@ void JMainWindowBde::chargeBase(JXmlItemModel* base)
     // success; otherwise the status says what was read, even nothing.
     if (!erreur)
         emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(base->rowCount()));
+}
+
+JMainWindowBde::SaisiesSuspendues::SaisiesSuspendues(QMainWindow* fenetre)
+{
+    // The tool bars hold the tools that work on the rows; the menus' other entries (close,
+    // settings) stay usable.
+    for (const QToolBar* barre : fenetre->findChildren<QToolBar*>()) {
+        for (QAction* action : barre->actions()) {
+            if (action->isEnabled() && !m_actions.contains(action)) {
+                m_actions << action;
+                action->setEnabled(false);
+            }
+        }
+    }
+    QWidget* centre = fenetre->centralWidget();
+    if (centre && centre->isEnabled()) {
+        m_centre = centre;
+        centre->setEnabled(false);
+    }
+}
+
+JMainWindowBde::SaisiesSuspendues::~SaisiesSuspendues()
+{
+    for (const QPointer<QAction>& action : qAsConst(m_actions)) {
+        if (action)
+            action->setEnabled(true);
+    }
+    if (m_centre)
+        m_centre->setEnabled(true);
 }
 
 void JMainWindowBde::ajusteColonnes(QTableView* table)
