@@ -21,6 +21,8 @@ JDialogWebView::JDialogWebView(const QString& titre, QWidget* parent)
 
 JDialogWebView::~JDialogWebView()
 {
+    // A page still loading ends its load as the view goes, after this part of the dialog.
+    disconnect(ui->webView, nullptr, this, nullptr);
     delete ui;
 }
 

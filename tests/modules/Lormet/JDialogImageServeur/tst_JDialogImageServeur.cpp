@@ -27,6 +27,7 @@ private slots:
     void copieEnCacheReutilisee();
     void choixUnique();
     void previsualisation();
+    void previsualisationFermeeEnChargement();
 
 private:
     // The thumbnails of the row, left to right.
@@ -206,6 +207,24 @@ void tst_JDialogImageServeur::previsualisation()
         w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
     });
     QCOMPARE(dialogue.exec(), int(QDialog::Rejected));
+}
+
+// Closed while the page still waits for a picture: the page's end of load, sent as the
+// dialog goes, must not reach what is already gone.
+void tst_JDialogImageServeur::previsualisationFermeeEnChargement()
+{
+    FakeHttpServer::Reponse jamais;
+    jamais.silence = true;
+    serveur.route("/img/layout/lent.png", jamais);
+    auto* dialogue = new JDialogWebView(QStringLiteral("Prévisualisation du email"));
+    QWebView* vue = dialogue->findChild<QWebView*>(QStringLiteral("webView"));
+    QSignalSpy debut(vue, &QWebView::loadStarted);
+    dialogue->afficheHtml(QStringLiteral("<html><body><img src='%1'></body></html>")
+                              .arg(serveur.url(QStringLiteral("/img/layout/lent.png")).toString()));
+    dialogue->show();
+    QTRY_COMPARE(serveur.nombreRequetes("/img/layout/lent.png"), 1);
+    QVERIFY(debut.count() > 0);
+    delete dialogue;
 }
 
 QTEST_MAIN(tst_JDialogImageServeur)
