@@ -34,6 +34,7 @@ public:
 JListeCartes::JListeCartes(QScrollArea* zone, int nombre, Fabrique fabrique, Forme forme)
     : QObject(zone)
     , m_zone(zone)
+    , m_vue(zone->viewport())
     , m_contenu(zone->widget())
     , m_disposition(qobject_cast<QVBoxLayout*>(zone->widget()->layout()))
     , m_fabrique(std::move(fabrique))
@@ -58,7 +59,7 @@ JListeCartes::JListeCartes(QScrollArea* zone, int nombre, Fabrique fabrique, For
     _elargit();
 
     m_contenu->installEventFilter(this);
-    m_zone->viewport()->installEventFilter(this);
+    m_vue->installEventFilter(this);
     connect(m_zone->verticalScrollBar(), &QScrollBar::valueChanged, this, &JListeCartes::_miseAJour);
 }
 
@@ -66,7 +67,7 @@ bool JListeCartes::eventFilter(QObject* objet, QEvent* evenement)
 {
     const QEvent::Type type = evenement->type();
     // The layout has placed the cards when its widget hears of its new size.
-    if ((objet == m_zone->viewport() && (type == QEvent::Show || type == QEvent::Resize))
+    if ((objet == m_vue && (type == QEvent::Show || type == QEvent::Resize))
         || (objet == m_contenu && type == QEvent::Resize))
         _miseAJour();
     return QObject::eventFilter(objet, evenement);

@@ -54,6 +54,9 @@ private:
     void _elargit();
 
     QScrollArea* m_zone;
+    // The area's viewport and contents, compared by address only: the filter also hears them
+    // while the area is being taken apart.
+    QWidget* m_vue;
     QWidget* m_contenu;
     QVBoxLayout* m_disposition;
     Fabrique m_fabrique;
