@@ -3,13 +3,12 @@
 #include "JFormule.h"
 
 #include <QDoubleSpinBox>
-#include <QtMath>
 
-namespace JMontant {
+namespace {
 
-void affiche(QDoubleSpinBox* boite, double montant)
+void montre(QDoubleSpinBox* boite, double montant, bool valide)
 {
-    if (!JFormule::montantValide(montant)) {
+    if (!valide) {
         // The box would show a bound of its range, a plausible price: it says what it is.
         boite->setSpecialValueText(boite->prefix() + QStringLiteral("invalide"));
         boite->setValue(boite->minimum());
@@ -20,12 +19,23 @@ void affiche(QDoubleSpinBox* boite, double montant)
     boite->setValue(montant);
 }
 
+} // namespace
+
+namespace JMontant {
+
+void affiche(QDoubleSpinBox* boite, double montant)
+{
+    montre(boite, montant, JFormule::montantValide(montant));
+}
+
 void afficheLigne(QDoubleSpinBox* unitaire, QDoubleSpinBox* total, quint64 nombre, double prix)
 {
     const bool compte = JFormule::nombreValide(nombre);
     unitaire->setPrefix((compte ? QString::number(nombre) : QStringLiteral("invalide")) + QStringLiteral(" x "));
+    const bool valide = compte && JFormule::montantValide(prix);
     affiche(unitaire, prix);
-    affiche(total, compte ? nombre * prix : qQNaN());
+    // The total of a usable count at a usable price is shown whole, however large.
+    montre(total, nombre * prix, valide);
 }
 
 } // namespace JMontant

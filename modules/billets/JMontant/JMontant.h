@@ -13,8 +13,8 @@ namespace JMontant {
 // "invalide", after the box's prefix.
 void affiche(QDoubleSpinBox* boite, double montant);
 
-// A count at a unit price: "count x " before the price, and the total. A count no order
-// can hold reads "invalide" and makes no total.
+// A count at a unit price: "count x " before the price, and the total. A count or a price
+// no order can hold reads "invalide" and makes no total.
 void afficheLigne(QDoubleSpinBox* unitaire, QDoubleSpinBox* total, quint64 nombre, double prix);
 
 } // namespace JMontant

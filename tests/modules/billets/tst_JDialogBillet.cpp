@@ -482,6 +482,10 @@ void tst_JDialogBillet::valeursHorsNormes_data()
     QTest::newRow("aux bornes") << "i:1000000;" << "d:1;" << 1000000.0
                                 << QStringList{"1000000 x 1,00 €", "= 1000000,00 €", "1000000 x 1,00 €",
                                                "= 1000000,00 €", "1000000,00 €"};
+    // Usable count and price: their total is shown whole, beyond the bound of one amount.
+    QTest::newRow("grand total") << "i:1000000;" << "d:2;" << 10.0
+                                 << QStringList{"1000000 x 2,00 €", "= 2000000,00 €", "1000000 x 2,00 €",
+                                                "= 2000000,00 €", "10,00 €"};
 }
 
 void tst_JDialogBillet::valeursHorsNormes()
