@@ -476,7 +476,10 @@ void Smtp::_panne(const QString& erreur)
 {
     const Phase phase = m_phase;
     _abandonne(true, erreur);
-    if (phase >= MailFrom)
+    // After a refusal, only the RSET was left: the refusal stands.
+    if (phase == Rset)
+        _finTransaction(m_issueApresRset);
+    else if (phase >= MailFrom)
         _finTransaction(Echec);
 }
 
@@ -610,12 +613,6 @@ void Smtp::_erreursSsl(const QList<QSslError>& erreurs)
 
 void Smtp::_delaiDepasse()
 {
-    // After a refusal, only the RSET went unanswered: the refusal stands.
-    if (m_phase == Rset) {
-        _abandonne(true, QStringLiteral("Le serveur SMTP ne répond pas."));
-        _finTransaction(m_issueApresRset);
-        return;
-    }
     _panne(QStringLiteral("Le serveur SMTP ne répond pas."));
 }
 

@@ -106,6 +106,7 @@ private slots:
     void reponseSansFin();
     void fermeture_data();
     void fermeture();
+    void refusPuisFermeture();
     void quitterPendantUnEnvoi();
     void messageHtml();
     void texteBrut_data();
@@ -514,6 +515,23 @@ void tst_Smtp::fermeture()
     for (const QString& e : qAsConst(m_erreurs))
         QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(e).hasMatch(), qPrintable(e));
     QCOMPARE(m_etats.last(), true);
+}
+
+// The relay closes in answer to the RSET after refusing the recipient: the refusal stands,
+// the contact is not taken for one the relay failed to serve.
+void tst_Smtp::refusPuisFermeture()
+{
+    const FakeSmtpServer::Echange mail{"MAIL FROM:<robot@jolvo.example>", {"250 OK\r\n"}};
+    m_relais->ajouterConnexion(accueilEtLogin()
+                               + Transcript{mail,
+                                            {"RCPT TO:<x@clients.example>", {"550 5.1.1 No such user\r\n"}},
+                                            {"RSET", {"421 4.7.0 Au revoir\r\n"}, true}});
+    Smtp* smtp = client(m_relais->port());
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    QCOMPARE(m_envoyes, 0);
+    QCOMPARE(smtp->resultat(), Resultat::Refuse);
+    QCOMPARE(m_relais->connexions(), 1);
+    QCOMPARE(m_relais->ecarts(), QStringList());
 }
 
 // Quitting the application while a send waits on a silent relay ends the send (and the
