@@ -43,8 +43,14 @@ QList<QStringList> H_CsvDoc::parse()
         }
         lignes << champs;
     }
-    if (!illisibles.isEmpty())
-        emit onMessageErreur(QStringLiteral("Lignes ignorées, texte non UTF-8 (") + illisibles.join(QStringLiteral(", "))
-                             + QStringLiteral("): ") + m_chemin);
+    if (!illisibles.isEmpty()) {
+        // A whole file in another encoding would name every line: the first ones are enough.
+        const int nommees = 10;
+        QString liste = QStringList(illisibles.mid(0, nommees)).join(QStringLiteral(", "));
+        if (illisibles.size() > nommees)
+            liste += QStringLiteral(" et %1 autres").arg(illisibles.size() - nommees);
+        emit onMessageErreur(QStringLiteral("Lignes ignorées, texte non UTF-8 (") + liste + QStringLiteral("): ")
+                             + m_chemin);
+    }
     return lignes;
 }

@@ -90,6 +90,17 @@ void tst_H_CsvDoc::texteNonUtf8()
     QCOMPARE(doc.parse(), (Lignes{{QStringLiteral("Zoé"), "zoe@x.example\n"}}));
     QCOMPARE(erreurs.size(), 1);
     QCOMPARE(erreurs.first().first().toString(), "Lignes ignorées, texte non UTF-8 (1, 3, 5): " + chemin);
+
+    // A whole file in Latin-1: the message names the first lines and counts the rest.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 0; i < 25; ++i)
+        f.write("J\xe9r\xf4me;jerome@x.example\n");
+    f.close();
+    erreurs.clear();
+    QVERIFY(doc.parse().isEmpty());
+    QCOMPARE(erreurs.size(), 1);
+    QCOMPARE(erreurs.first().first().toString(),
+             "Lignes ignorées, texte non UTF-8 (1, 2, 3, 4, 5, 6, 7, 8, 9, 10 et 15 autres): " + chemin);
 }
 
 QTEST_GUILESS_MAIN(tst_H_CsvDoc)
