@@ -77,8 +77,3 @@ qint64 JCaddie::entier(const QVariant& cellule, bool* ok)
 {
     return cellule.toString().trimmed().toLongLong(ok);
 }
-
-double JCaddie::prixCentimes(const QVariant& cellule)
-{
-    return entier(cellule) / 100.0;
-}

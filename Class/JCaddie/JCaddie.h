@@ -23,8 +23,6 @@ public:
     // A whole-number cell of a ticket base (a price in cents, a Unix time), read on 64 bits:
     // Qt 5's toUInt() on a text reports success with the value wrapped to 32 bits.
     static qint64 entier(const QVariant& cellule, bool* ok = nullptr);
-    // A price cell in cents, in euros; a cell that is no number reads 0.
-    static double prixCentimes(const QVariant& cellule);
 
     QString idCommande;
     QDate dateCreation;

@@ -107,9 +107,8 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     JCaddie caddie(_texte(ligne, b.colonneCaddie));
     caddie.idCommande = _texte(ligne, b.colonneOrderId);
     caddie.dateCreation = QDateTime::fromSecsSinceEpoch(_entier(ligne, b.colonneCreation)).date();
-    caddie.prix = JCaddie::prixCentimes(proxy->index(ligne, b.colonnePrix).data());
+    caddie.prix = _entier(ligne, b.colonnePrix) / 100.0;
 
-    // Declared after the order: its cards point into it, so the dialog goes first.
     JDialogBillet dialogue(caddie, this);
     dialogue.setEmailClient(_texte(ligne, b.colonneEmail));
     QString details = _texte(ligne, b.colonneActif) == QLatin1String("1") ? QStringLiteral("actif")

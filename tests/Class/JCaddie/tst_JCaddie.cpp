@@ -163,7 +163,7 @@ void tst_JCaddie::cellules()
     QCOMPARE(JCaddie::entier(cellule, &ok), valeur);
     QCOMPARE(ok, nombre);
     JCaddie caddie;
-    caddie.prix = JCaddie::prixCentimes(cellule);
+    caddie.prix = JCaddie::entier(cellule) / 100.0;
     QCOMPARE(caddie.prix, valeur / 100.0);
     QCOMPARE(caddie.valide(), prixValide);
 }
