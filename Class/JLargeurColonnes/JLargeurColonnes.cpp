@@ -60,7 +60,6 @@ void JLargeurColonnes::_suite()
         return;
     }
     m_fini = true;
-    emit termine();
     deleteLater();
 }
 

@@ -31,9 +31,6 @@ public:
     // ... but never fewer than these.
     static constexpr int LignesMin = 12;
 
-signals:
-    void termine();
-
 private:
     JLargeurColonnes(QTableView* table, int lignesEchantillon, int largeurMax);
     // Sizes the next slice of columns; false once there is none left.
