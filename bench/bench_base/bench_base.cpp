@@ -127,14 +127,6 @@ bool genererLarge(const QString& chemin, int lignes, int cellules, int geante = 
     return f.write(bloc) == bloc.size() && f.flush();
 }
 
-// CPU time of this process (user and system), in milliseconds.
-double tempsCpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
 long picMemoireKo()
 {
     rusage u{};
@@ -148,8 +140,8 @@ void finir(double debutCpu, const QElapsedTimer& horloge, int lignes)
     QTimer::singleShot(0, qApp, [debutCpu, horloge, lignes]() {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-        std::printf("%.0f %lld %ld %d\n", tempsCpuMs() - debutCpu, static_cast<long long>(horloge.elapsed()),
-                    picMemoireKo(), lignes);
+        std::printf("%.0f %lld %ld %d\n", BenchSupport::tempsCpuMs() - debutCpu,
+                    static_cast<long long>(horloge.elapsed()), picMemoireKo(), lignes);
         std::fflush(stdout);
         QCoreApplication::quit();
     });
@@ -176,7 +168,7 @@ public:
 int fenetre(int argc, char** argv, const QString& base)
 {
     QApplication app(argc, argv);
-    const double debut = tempsCpuMs();
+    const double debut = BenchSupport::tempsCpuMs();
     QElapsedTimer horloge;
     horloge.start();
     FenetreBench f(base);
@@ -231,7 +223,7 @@ int ecart(int argc, char** argv, const QString& base)
 int plancher(int argc, char** argv, const QString& chemin)
 {
     QApplication app(argc, argv);
-    const double debut = tempsCpuMs();
+    const double debut = BenchSupport::tempsCpuMs();
     QElapsedTimer horloge;
     horloge.start();
     QMainWindow fenetre;

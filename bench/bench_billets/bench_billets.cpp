@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace php = EcriturePhp;
 
@@ -92,14 +91,6 @@ QByteArray commande(int lignes)
     return parcs.texte();
 }
 
-// CPU time of this process (user and system), in milliseconds.
-double tempsCpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
 // Runs what is pending (posted events, zero timers, repaints) until nothing is left.
 void attendreRepos()
 {
@@ -132,7 +123,7 @@ bool mesurer(QWidget* fenetre, const QString& texte, int lignes, Mesure* m)
 {
     QElapsedTimer horloge;
     horloge.start();
-    double cpu = tempsCpuMs();
+    double cpu = BenchSupport::tempsCpuMs();
     {
         JCaddie caddie(texte);
         if (caddie.billets.size() != lignes) {
@@ -158,10 +149,10 @@ bool mesurer(QWidget* fenetre, const QString& texte, int lignes, Mesure* m)
             sonde.stop();
             attendreRepos();
             m->montreMs = horloge.nsecsElapsed() / 1e6;
-            m->montreCpu = tempsCpuMs() - cpu;
+            m->montreCpu = BenchSupport::tempsCpuMs() - cpu;
             m->cartes = dialogue.findChildren<JFormBillet*>().size();
             horloge.restart();
-            cpu = tempsCpuMs();
+            cpu = BenchSupport::tempsCpuMs();
             fermer->click();
         });
         sonde.start();
@@ -169,7 +160,7 @@ bool mesurer(QWidget* fenetre, const QString& texte, int lignes, Mesure* m)
     }
     attendreRepos();
     m->fermeMs = horloge.nsecsElapsed() / 1e6;
-    m->fermeCpu = tempsCpuMs() - cpu;
+    m->fermeCpu = BenchSupport::tempsCpuMs() - cpu;
     return true;
 }
 

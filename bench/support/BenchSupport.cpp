@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -21,6 +22,13 @@ namespace BenchSupport {
 void installeMessages()
 {
     qInstallMessageHandler(messages);
+}
+
+double tempsCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 } // namespace BenchSupport

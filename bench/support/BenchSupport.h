@@ -8,6 +8,9 @@ namespace BenchSupport {
 // which says nothing about a bench.
 void installeMessages();
 
+// CPU time of this process (user and system), in milliseconds.
+double tempsCpuMs();
+
 } // namespace BenchSupport
 
 #endif // BENCHSUPPORT_H
