@@ -345,7 +345,7 @@ void MainWindow_Lormet::_insereImageServeur()
 {
     QStringList images;
     {
-        // Not a second query of the tools meanwhile.
+        // The query's dialog blocks no window: the tools wait rather than start a second one.
         const SaisiesSuspendues suspension(this);
         images = attendre([this] {
             return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
@@ -435,7 +435,7 @@ void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
     H_Uploadeur uploadeur(this);
     connect(&uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
     connect(&uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
-    // Nor a message edited while it is being sent.
+    // The upload's dialog blocks no window: the message is not edited while it goes.
     const SaisiesSuspendues suspension(this);
     attendre([&] {
         uploadeur.uploaderSynchrone(
