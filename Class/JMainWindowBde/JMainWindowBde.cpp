@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
 
 Q_LOGGING_CATEGORY(lcFenetreBase, "jolvo.fenetre")
 
@@ -76,35 +75,6 @@ void JMainWindowBde::chargeBase(JXmlItemModel* base)
     // success; otherwise the status says what was read, even nothing.
     if (!erreur)
         emit onMessage(QStringLiteral("Lecture de la base terminée ") + QString::number(base->rowCount()));
-}
-
-JMainWindowBde::SaisiesSuspendues::SaisiesSuspendues(QMainWindow* fenetre)
-{
-    // The tool bars hold the tools that work on the rows; the menus' other entries (close,
-    // settings) stay usable.
-    for (const QToolBar* barre : fenetre->findChildren<QToolBar*>()) {
-        for (QAction* action : barre->actions()) {
-            if (action->isEnabled() && !m_actions.contains(action)) {
-                m_actions << action;
-                action->setEnabled(false);
-            }
-        }
-    }
-    QWidget* centre = fenetre->centralWidget();
-    if (centre && centre->isEnabled()) {
-        m_centre = centre;
-        centre->setEnabled(false);
-    }
-}
-
-JMainWindowBde::SaisiesSuspendues::~SaisiesSuspendues()
-{
-    for (const QPointer<QAction>& action : qAsConst(m_actions)) {
-        if (action)
-            action->setEnabled(true);
-    }
-    if (m_centre)
-        m_centre->setEnabled(true);
 }
 
 void JMainWindowBde::ajusteColonnes(QTableView* table)

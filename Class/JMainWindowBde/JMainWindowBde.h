@@ -4,11 +4,9 @@
 #include "MainWindowModule.h"
 
 #include <QModelIndex>
-#include <QPointer>
 
 class JDateFilterProxyModel;
 class JXmlItemModel;
-class QAction;
 class QLabel;
 class QProgressBar;
 class QTableView;
@@ -59,21 +57,6 @@ protected:
     QLabel* labelMessage;
     QProgressBar* barreProgression;
     QTableView* tableView;
-
-private:
-    // Until destroyed, the window's central widget and the actions of its tool bars are
-    // disabled; then those that were enabled are enabled again.
-    class SaisiesSuspendues
-    {
-    public:
-        explicit SaisiesSuspendues(QMainWindow* fenetre);
-        ~SaisiesSuspendues();
-
-    private:
-        QList<QPointer<QAction>> m_actions;
-        QPointer<QWidget> m_centre;
-        Q_DISABLE_COPY(SaisiesSuspendues)
-    };
 };
 
 #endif // JMAINWINDOWBDE_H

@@ -1,5 +1,6 @@
 #include "MainWindowModule.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTranslator>
 
 MainWindowModule::MainWindowModule(QWidget* parent)
@@ -118,4 +120,33 @@ void MainWindowModule::avanceProgression(QProgressBar* barre, int valeur)
     barre->setValue(valeur);
     if (valeur >= 100)
         barre->hide();
+}
+
+MainWindowModule::SaisiesSuspendues::SaisiesSuspendues(QMainWindow* fenetre)
+{
+    // The tool bars hold the tools that work on the window's data; the menus' other entries
+    // (close, settings) stay usable.
+    for (const QToolBar* barre : fenetre->findChildren<QToolBar*>()) {
+        for (QAction* action : barre->actions()) {
+            if (action->isEnabled() && !m_actions.contains(action)) {
+                m_actions << action;
+                action->setEnabled(false);
+            }
+        }
+    }
+    QWidget* centre = fenetre->centralWidget();
+    if (centre && centre->isEnabled()) {
+        m_centre = centre;
+        centre->setEnabled(false);
+    }
+}
+
+MainWindowModule::SaisiesSuspendues::~SaisiesSuspendues()
+{
+    for (const QPointer<QAction>& action : qAsConst(m_actions)) {
+        if (action)
+            action->setEnabled(true);
+    }
+    if (m_centre)
+        m_centre->setEnabled(true);
 }

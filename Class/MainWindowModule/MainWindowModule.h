@@ -3,9 +3,11 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
+class QAction;
 class QCloseEvent;
 class QDialog;
 class QProgressBar;
@@ -62,6 +64,21 @@ protected:
     static void preparerBarreProgression(QProgressBar* barre);
     // 0 shows the bar at 0; any other value is set on it, and from 100 on the bar hides.
     static void avanceProgression(QProgressBar* barre, int valeur);
+
+    // Taken around a wait whose dialog blocks no window, so that the window's close still
+    // reaches it: until destroyed, the window's central widget and the actions of its tool
+    // bars are disabled; then those that were enabled are enabled again.
+    class SaisiesSuspendues
+    {
+    public:
+        explicit SaisiesSuspendues(QMainWindow* fenetre);
+        ~SaisiesSuspendues();
+
+    private:
+        QList<QPointer<QAction>> m_actions;
+        QPointer<QWidget> m_centre;
+        Q_DISABLE_COPY(SaisiesSuspendues)
+    };
 
 private:
     class GardeSuppression

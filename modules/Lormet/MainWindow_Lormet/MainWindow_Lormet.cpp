@@ -141,14 +141,19 @@ void MainWindow_Lormet::_initialise()
                        robot, robot, JConfiguration::motDePasse(), parametres);
 
     _message(QStringLiteral("Chargement des listes de contacts"));
-    const QStringList listes = attendre([this] {
-        return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
-    });
+    {
+        // The download's and the read's dialogs block no window, so that its close reaches it:
+        // the message and the lists wait instead.
+        const SaisiesSuspendues suspension(this);
+        const QStringList listes = attendre([this] {
+            return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
+        });
 
-    m_modele = new JCsvItemModel(listes, this);
-    connect(m_modele, &JAbstractItemModel::onProgressionParse, this, &MainWindow_Lormet::_progressionParse);
-    connect(m_modele, &JAbstractItemModel::onMessageErreur, this, &MainWindow_Lormet::_messageErreur);
-    attendre([this] { m_modele->initialise(); });
+        m_modele = new JCsvItemModel(listes, this);
+        connect(m_modele, &JAbstractItemModel::onProgressionParse, this, &MainWindow_Lormet::_progressionParse);
+        connect(m_modele, &JAbstractItemModel::onMessageErreur, this, &MainWindow_Lormet::_messageErreur);
+        attendre([this] { m_modele->initialise(); });
+    }
 
     ui->treeViewCsv->setModel(m_modele);
     _ajusteColonnes();
@@ -338,9 +343,14 @@ void MainWindow_Lormet::_insereImage(const QString& chemin)
 
 void MainWindow_Lormet::_insereImageServeur()
 {
-    const QStringList images = attendre([this] {
-        return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
-    });
+    QStringList images;
+    {
+        // The query's dialog blocks no window: the tools wait rather than start a second one.
+        const SaisiesSuspendues suspension(this);
+        images = attendre([this] {
+            return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
+        });
+    }
     JDialogImageServeur dialogue(images, dossierImagesServeur(), dossierImagesLocal(), this);
     // Modal from the start: the window is not used while the images load.
     dialogue.setModal(true);
@@ -425,6 +435,8 @@ void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
     H_Uploadeur uploadeur(this);
     connect(&uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
     connect(&uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
+    // The upload's dialog blocks no window: the message is not edited while it goes.
+    const SaisiesSuspendues suspension(this);
     attendre([&] {
         uploadeur.uploaderSynchrone(
             JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/post-image-email"), chemin);

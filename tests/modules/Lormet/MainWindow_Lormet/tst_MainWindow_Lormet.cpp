@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -30,6 +31,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 #include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
@@ -87,6 +89,8 @@ private slots:
     void imageSupprimeeEnvoyeeQuandMeme();
     void imageServeur_data();
     void imageServeur();
+    void saisiesPendantLesEchanges_data();
+    void saisiesPendantLesEchanges();
     void lanceur();
     void programmeSeul();
 
@@ -1356,6 +1360,87 @@ void tst_MainWindow_Lormet::imageServeur()
     TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
     QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
     QVERIFY(uploads().isEmpty());
+}
+
+void tst_MainWindow_Lormet::saisiesPendantLesEchanges_data()
+{
+    QTest::addColumn<QString>("chemin"); // the server's slow answer
+    QTest::newRow("listes des contacts") << "/qt/liste-csv";
+    QTest::newRow("images du serveur") << "/qt/liste-image-email";
+    QTest::newRow("envoi d'une image") << "/qt/post-image-email";
+}
+
+// While the window waits for the server, its progress dialog blocks no window, so that a
+// close of the window system reaches it: the window's inputs wait instead, then come back.
+void tst_MainWindow_Lormet::saisiesPendantLesEchanges()
+{
+    QFETCH(QString, chemin);
+    const bool demarrage = chemin == QLatin1String("/qt/liste-csv");
+    const bool upload = chemin == QLatin1String("/qt/post-image-email");
+    const QByteArray corps = demarrage ? "clients.csv,ce.csv,seul.csv" : upload ? "Image enregistrée" : "bleue.png";
+    FakeHttpServer::Reponse lente = FakeHttpServer::Reponse::texte(corps);
+    lente.tailleMorceau = 4;
+    lente.delaiMs = 100;
+    serveur.route(chemin.toUtf8(), lente, upload ? "POST" : "GET");
+    const auto retablir = qScopeGuard([this]() {
+        serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Image enregistrée"), "POST");
+    });
+
+    if (demarrage) {
+        m_fenetre = new MainWindow_Lormet(nullptr);
+    } else {
+        ouvrir();
+        QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
+        JDialoguesStandard::repondreFichier(env.chemin(QStringLiteral("source/verte.png")));
+        w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
+    }
+    const auto actives = [this]() {
+        QStringList noms;
+        for (QWidget* e : m_fenetre->centralWidget()->findChildren<QWidget*>()) {
+            // The form's own widgets, not Qt's inner ones.
+            if (!e->objectName().isEmpty() && !e->objectName().startsWith(QLatin1String("qt_")) && e->isEnabled())
+                noms << e->objectName();
+        }
+        noms.sort();
+        return noms;
+    };
+    const QStringList avant = actives();
+    QVERIFY(avant.contains(QStringLiteral("textEdit_texteHtml")));
+
+    QSignalSpy fermetures(m_fenetre.data(), &MainWindowModule::prog_close);
+    QStringList pendant{QStringLiteral("rien")};
+    connect(&serveur, &FakeHttpServer::requeteRecue, m_fenetre.data(), [&](const FakeHttpServer::Requete& r) {
+        if (r.chemin != chemin)
+            return;
+        pendant = actives();
+        m_fenetre->windowHandle()->close();
+    });
+    if (demarrage) {
+        ouvrir();
+    } else if (upload) {
+        TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+        QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
+    } else {
+        std::function<void(QWidget*)> refuser = [&](QWidget* d) {
+            // Rejected once its images are loaded and it runs.
+            bool charge = !d->findChildren<QCheckBox*>().isEmpty();
+            for (QWidget* t : QApplication::topLevelWidgets())
+                charge = charge && !t->inherits("QProgressDialog");
+            if (charge)
+                static_cast<QDialog*>(d)->reject();
+            else
+                TestSupport::surDialogue("JDialogImageServeur", refuser);
+        };
+        TestSupport::surDialogue("JDialogImageServeur", refuser);
+        w<QToolButton>("toolButtonImage")->menu()->actions().value(0)->trigger();
+    }
+    QCOMPARE(pendant, QStringList());
+    QCOMPARE(fermetures.count(), 1);
+    QCOMPARE(actives(), avant);
+    if (demarrage)
+        QCOMPARE(message(), Pret);
+    if (upload)
+        QCOMPARE(uploads().size(), 1);
 }
 
 void tst_MainWindow_Lormet::lanceur()
