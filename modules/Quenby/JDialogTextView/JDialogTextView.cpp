@@ -8,14 +8,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtMath>
-
-#include <cstdio>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -123,21 +120,14 @@ bool pdfEntier(const QString& chemin)
     return fichier.readAll().trimmed().endsWith("%%EOF");
 }
 
-// The temporary file is readable by its owner only: the invoice gets the mode of any new
-// file, under the user's umask.
-bool modeUsuel(const QString& chemin)
+// Copies the whole printed file in the invoice's place: the invoice is replaced only once
+// the copy is complete, a new one gets the usual mode, an existing one keeps its own.
+bool copieEnPlace(const QString& source, const QString& cible)
 {
-    const mode_t masque = ::umask(0);
-    ::umask(masque);
-    return ::chmod(QFile::encodeName(chemin).constData(), 0666 & ~masque) == 0;
-}
-
-// Puts the written file in the invoice's place: in one step where the system allows it.
-bool remplace(const QString& source, const QString& cible)
-{
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(cible).constData()) == 0)
-        return true;
-    return (!QFile::exists(cible) || QFile::remove(cible)) && QFile::rename(source, cible);
+    QFile lu(source);
+    QSaveFile copie(cible);
+    return lu.open(QIODevice::ReadOnly) && copie.open(QIODevice::WriteOnly)
+        && copie.write(lu.readAll()) == lu.size() && copie.commit();
 }
 
 } // namespace
@@ -195,19 +185,18 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     progression.setRange(0, 1);
     QCoreApplication::processEvents();
 
-    // Written beside the invoice and put in its place once whole: a failed write never
-    // leaves a broken file where a previous invoice of the same number was.
-    QString cheminTemporaire;
-    {
-        QTemporaryFile temporaire(QFileInfo(fichier).absolutePath() + QStringLiteral("/.")
-                                  + QFileInfo(fichier).fileName() + QStringLiteral("-XXXXXX"));
-        temporaire.setAutoRemove(false);
-        if (!temporaire.open()) {
-            progression.close();
-            return false;
-        }
-        cheminTemporaire = temporaire.fileName();
+    // Printed beside the invoice and copied in its place once whole: a failed write never
+    // leaves a broken file where a previous invoice of the same number was. A folder that
+    // cannot be written fails here, before anything is drawn.
+    QTemporaryFile temporaire(QFileInfo(fichier).absolutePath() + QStringLiteral("/.") + QFileInfo(fichier).fileName()
+                              + QStringLiteral("-XXXXXX"));
+    if (!temporaire.open()) {
+        progression.close();
+        return false;
     }
+    // The printer writes the file by its name.
+    temporaire.close();
+    const QString cheminTemporaire = temporaire.fileName();
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -234,7 +223,6 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     QPainter painter;
     if (!painter.begin(&printer)) {
         progression.close();
-        QFile::remove(cheminTemporaire);
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
@@ -266,9 +254,7 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     QCoreApplication::processEvents();
     painter.restore();
     const bool ecrit = painter.end() && printer.printerState() != QPrinter::Error && pdfEntier(cheminTemporaire)
-        && modeUsuel(cheminTemporaire) && remplace(cheminTemporaire, fichier);
-    if (!ecrit)
-        QFile::remove(cheminTemporaire);
+        && copieEnPlace(cheminTemporaire, fichier);
     progression.close();
     return ecrit;
 }

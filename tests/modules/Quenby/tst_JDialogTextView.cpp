@@ -76,6 +76,7 @@ private slots:
     void dossiersCrees();
     void ecritureImpossible();
     void ecritureInterrompueGardeLAncienne();
+    void remplaceeGardeSonMode();
 
 private:
     QTemporaryDir dossier;
@@ -212,6 +213,26 @@ void tst_JDialogTextView::ecritureInterrompueGardeLAncienne()
     // Nothing left beside it.
     QCOMPARE(QDir(dossier.path()).entryList({QStringLiteral(".remplacee.pdf*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+// An invoice its owner kept private stays private once replaced.
+void tst_JDialogTextView::remplaceeGardeSonMode()
+{
+    const QString fichier = dossier.filePath(QStringLiteral("privee.pdf"));
+    const QFile::Permissions privee = QFile::ReadOwner | QFile::WriteOwner;
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 ancienne facture") > 0);
+    }
+    QVERIFY(QFile::setPermissions(fichier, privee));
+
+    Sonde vue;
+    vue.setTexteHtml(QStringLiteral("<p>Nouvelle</p>"));
+    repondre(true);
+    vue.exec();
+    QVERIFY(vue.exportePdf(fichier));
+    QCOMPARE(pagesPdf(fichier), 1);
+    QCOMPARE(QFile::permissions(fichier) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), privee);
 }
 
 QTEST_MAIN(tst_JDialogTextView)
