@@ -121,7 +121,8 @@ void JFenetreBillets::doubleClickedTable(const QModelIndex& index)
     dialogue.setDetails(details);
     bool utilise = false;
     const qint64 utilisation = _entier(ligne, b.colonneUtilisation, &utilise);
-    if (utilise)
+    // A negative number is no time of use either: the server writes none below 1970.
+    if (utilise && utilisation >= 0)
         dialogue.setDateUtilisation(QDateTime::fromSecsSinceEpoch(utilisation));
     attendre(dialogue);
 }

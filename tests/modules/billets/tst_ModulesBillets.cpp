@@ -97,11 +97,12 @@ QList<Commande> commandes(bool web)
     const QString utilise = QString::number(Utilisation.toSecsSinceEpoch());
     if (web) {
         return {
-            {"W100", "lea@a.example", debut, "00", "1", "1999", "", courante},
+            // A last use that is not an unsigned number (text, negative) is no date.
+            {"W100", "lea@a.example", debut, "00", "1", "1999", "jamais", courante},
             {"W101", "zoe@b.example", fin, "0", "01", "2500", "0", ""},
             {"W1020", "hugo@b.example", lendemain, "000", "1", "", utilise, vieux},
             {"W103", "ines@c.example", "pas une date", "00", "0", "abc", "", ""},
-            {"X200", "lea@a.example", veille, "00", "1", "123456", "", ""},
+            {"X200", "lea@a.example", veille, "00", "1", "123456", "-1", ""},
         };
     }
     return {
