@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 JXmlItemModel::JXmlItemModel(const QString& nom, QObject* parent)
     : JStandardItemModel(nom + QStringLiteral(".xml"), JConfiguration::dossierDonnees() + QStringLiteral("/bde/"),
@@ -49,28 +50,6 @@ namespace {
 // Rows built between two pumps of the event loop.
 const int LignesParPompe = 20;
 
-// The records of a base as they are read, made into cells at once: the whole tree of the
-// file is never kept.
-struct Enregistrements
-{
-    H_XmlDoc::elementXml premier;     // the first child of the root, which heads the columns
-    QVector<int> tailles;             // per child of the root: its number of cells, -1 if not a record
-    QVector<QStandardItem*> cellules; // the cells of the records, one after the other
-
-    void ajoute(const H_XmlDoc::elementXml& enfant)
-    {
-        if (tailles.isEmpty())
-            premier = enfant;
-        if (enfant.balise != QLatin1String("donnee")) {
-            tailles << -1;
-            return;
-        }
-        tailles << enfant.enfants.size();
-        for (const H_XmlDoc::elementXml& cellule : enfant.enfants)
-            cellules << new QStandardItem(cellule.texte);
-    }
-};
-
 } // namespace
 
 void JXmlItemModel::_parseXml()
@@ -87,55 +66,86 @@ void JXmlItemModel::_parseXml()
         return;
     }
 
-    if (xmlDoc)
-        xmlDoc->deleteLater();
-    xmlDoc = new H_XmlDoc(chemin, this);
-    // The existence was checked above, so the reader only speaks when it cannot read the
-    // copy to its end: say why, and drop that copy so that the next opening downloads it.
-    bool illisible = false;
-    connect(xmlDoc, &H_XmlDoc::onMessageErreur, this, [this, &illisible](const QString& message) {
-        illisible = true;
-        emit onMessageErreur(message);
-    });
-    Enregistrements lus;
-    xmlDoc->lire([&lus](H_XmlDoc::elementXml& enfant) { lus.ajoute(enfant); });
-    xmlDoc->disconnect(this);
+    Lecture lue;
+    const bool illisible = !_lit(chemin, &lue);
     if (illisible && !QFile::remove(chemin) && QFile::exists(chemin))
         emit onMessageErreur(QStringLiteral("Impossible de supprimer le fichier ") + fichier);
 
     // A closed window wants nothing more; a closed reading dialog keeps what was read.
     if (stop) {
-        qDeleteAll(lus.cellules);
+        for (const QList<QStandardItem*>& ligne : qAsConst(lue.lignes))
+            qDeleteAll(ligne);
         _signaleArret();
         return;
     }
     const bool lectureArretee = xmlDoc->estArrete();
-    const bool sansEnregistrement =
-        std::all_of(lus.tailles.cbegin(), lus.tailles.cend(), [](int taille) { return taille < 0; });
+    const bool sansEnregistrement = std::none_of(lue.estEnregistrement.cbegin(), lue.estEnregistrement.cend(),
+                                                 [](bool enregistrement) { return enregistrement; });
     if (sansEnregistrement && !lectureArretee && !illisible) {
         // Not a base (a maintenance page, an empty answer): not kept as the day's copy, so
         // that the next opening asks the server again.
         QFile::remove(chemin);
-        emit onMessageErreur(lus.tailles.isEmpty()
+        emit onMessageErreur(lue.estEnregistrement.isEmpty()
                                  ? QStringLiteral("Le fichier ") + fichier + QStringLiteral(" est vide.")
                                  : QStringLiteral("Le serveur n'a envoyé aucun enregistrement dans le fichier ")
                                        + fichier + QLatin1Char('.'));
     }
-    if (lus.tailles.isEmpty()) {
+    if (lue.estEnregistrement.isEmpty()) {
         // The reader's own message, when it could not read, is the reason.
         if (lectureArretee)
             _signaleArret();
         return;
     }
 
-    _ajouteHeaderHorizontal(lus.premier);
+    _ajouteHeaderHorizontal(lue.premier);
     QCoreApplication::processEvents();
+    _ajouteLignes(&lue);
+    if (lectureArretee)
+        _signaleArret();
+}
 
+bool JXmlItemModel::_lit(const QString& chemin, Lecture* lue)
+{
+    if (xmlDoc)
+        xmlDoc->deleteLater();
+    xmlDoc = new H_XmlDoc(chemin, this);
+    // The existence was checked before, so the reader only speaks when it cannot read the
+    // copy to its end: say why.
+    bool lisible = true;
+    connect(xmlDoc, &H_XmlDoc::onMessageErreur, this, [this, &lisible](const QString& message) {
+        lisible = false;
+        emit onMessageErreur(message);
+    });
+    // Each record is made into its row as soon as it is read: the whole tree of the file is
+    // never kept.
+    xmlDoc->lire([this, lue](H_XmlDoc::elementXml& enfant) {
+        if (lue->estEnregistrement.isEmpty())
+            lue->premier = enfant;
+        const bool enregistrement = enfant.balise == QLatin1String("donnee");
+        lue->estEnregistrement << enregistrement;
+        if (enregistrement)
+            lue->lignes << _parseElement(enfant);
+    });
+    xmlDoc->disconnect(this);
+    return lisible;
+}
+
+QList<QStandardItem*> JXmlItemModel::_parseElement(const H_XmlDoc::elementXml& enregistrement) const
+{
+    QList<QStandardItem*> ligne;
+    ligne.reserve(enregistrement.enfants.size());
+    for (const H_XmlDoc::elementXml& cellule : enregistrement.enfants)
+        ligne << new QStandardItem(cellule.texte);
+    return ligne;
+}
+
+void JXmlItemModel::_ajouteLignes(Lecture* lue)
+{
     // The rows between two pumps go in as one reset: a proxy over the model then rebuilds
     // its mapping once when asked, instead of once per row (which made the load grow with
-    // the square of the rows).
-    const int total = lus.tailles.size();
-    int cellule = 0;
+    // the square of the rows). Every child of the root counts in the progress.
+    const int total = lue->estEnregistrement.size();
+    int ligne = 0;
     for (int i = 0; i < total;) {
         if (stop) {
             _signaleArret();
@@ -146,15 +156,8 @@ void JXmlItemModel::_parseXml()
         {
             const QSignalBlocker silence(this);
             for (int k = i; k < fin; ++k) {
-                const int taille = lus.tailles.at(k);
-                if (taille < 0)
-                    continue;
-                QList<QStandardItem*> ligne;
-                ligne.reserve(taille);
-                for (int c = 0; c < taille; ++c)
-                    ligne << lus.cellules.at(cellule + c);
-                cellule += taille;
-                appendRow(ligne);
+                if (lue->estEnregistrement.at(k))
+                    appendRow(std::exchange(lue->lignes[ligne++], {}));
             }
         }
         endResetModel();
@@ -165,10 +168,8 @@ void JXmlItemModel::_parseXml()
             QCoreApplication::processEvents();
     }
     // Cells of the records not shown after a stop.
-    for (int c = cellule; c < lus.cellules.size(); ++c)
-        delete lus.cellules.at(c);
-    if (lectureArretee)
-        _signaleArret();
+    for (int l = ligne; l < lue->lignes.size(); ++l)
+        qDeleteAll(lue->lignes.at(l));
 }
 
 void JXmlItemModel::_signaleArret()
