@@ -3,7 +3,6 @@
 
 #include "JCaddie.h"
 #include "JFormBillet.h"
-#include "JListeCartes.h"
 #include "JMontant.h"
 
 #include <QLineEdit>
@@ -67,14 +66,9 @@ void JDialogBillet::setDateUtilisation(const QDateTime& date)
 
 void JDialogBillet::_setBillets(const QList<QSharedPointer<JBillet>>& billets)
 {
-    // The cards keep their own height, one below the other from the top.
-    ui->scrollAreaWidgetContents->layout()->setAlignment(Qt::AlignTop);
-    // A card for each line, made as it comes near the view: an order of thousands of lines opens
-    // and closes at once. Lines that show the same rows and as many formulas make cards of one height.
-    new JListeCartes(
-        ui->scrollArea, billets.size(), [billets](int i) { return new JFormBillet(billets.at(i).data()); },
-        [billets](int i) {
-            const JBillet& b = *billets.at(i);
-            return (b.nbrAdulte != 0) | (b.nbrEnfant != 0) << 1 | (b.nbrEnfant3 != 0) << 2 | b.formules.size() << 3;
-        });
+    // A card for each line, made as it comes into view: an order of any length opens and
+    // closes at once.
+    ui->scrollArea->setCartes(billets.size(), [billets](int i, QWidget* parent) {
+        return new JFormBillet(billets.at(i).data(), parent);
+    });
 }

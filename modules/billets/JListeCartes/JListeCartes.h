@@ -1,72 +1,95 @@
 #ifndef JLISTECARTES_H
 #define JLISTECARTES_H
 
-#include <QHash>
-#include <QObject>
-#include <QSet>
+#include <QAbstractScrollArea>
+#include <QMap>
+#include <QMargins>
 #include <QVector>
 
 #include <functional>
 
-class QScrollArea;
-class QVBoxLayout;
-class QWidget;
-
-// A column of cards in a scroll area, one per item, made only near what the user sees: a card
-// is made as it comes within a view's height of the view and released once it is three views
-// away, and a space of its expected height stands for it meanwhile. So a list of thousands of
-// items opens and closes as fast as a short one, and the scroll bar still spans them all.
-// The cards go into the vertical layout of the scroll area's widget, item i at place i.
-class JListeCartes : public QObject
+// A column of cards, one per item, that scrolls: only the cards in view exist, placed by hand
+// one below the other, so that a list of any length opens and closes as fast as a short one
+// and depends on no layout's or widget's height limit. The scroll bar counts in cards, as
+// Qt's item views do: its handle says which card is at the top of the view, whatever the
+// heights of the others; the arrows, the pages and the wheel move the view by pixels, and
+// Home and End go to the first and last card.
+class JListeCartes : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    // Makes the card of an item, without a parent: the list's widget takes it.
-    using Fabrique = std::function<QWidget*(int item)>;
-    // Items of the same shape are expected to have cards of the same height.
-    using Forme = std::function<int(int item)>;
+    // Makes the card of an item as a child of `parent`; the list keeps it while it is near the view.
+    using Fabrique = std::function<QWidget*(int item, QWidget* parent)>;
 
-    // Belongs to the scroll area, whose widget must have a QVBoxLayout. The cards that the
-    // screen's height can show are made at once.
-    JListeCartes(QScrollArea* zone, int nombre, Fabrique fabrique, Forme forme);
+    explicit JListeCartes(QWidget* parent = nullptr);
+
+    // The list's items: `nombre` cards, made by `fabrique` as they come into view.
+    void setCartes(int nombre, Fabrique fabrique);
+    int nombre() const { return m_hauteurs.size(); }
+    // The card of an item if it is made at present, else null.
+    QWidget* carte(int item) const { return m_cartes.value(item); }
 
 protected:
+    bool viewportEvent(QEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
+    void wheelEvent(QWheelEvent* evenement) override;
+    void keyPressEvent(QKeyEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    // The cards are placed by hand, never moved by the area.
+    void scrollContentsBy(int, int) override {}
 
 private:
-    int nombre() const { return m_cartes.size(); }
-    void _miseAJour();
-    // Lays the cards out now rather than on the posted request, so that the view can be kept on
-    // the same card before anything is painted.
-    void _disposeMaintenant();
-    void _fait(int item);
-    void _defait(int item);
-    // Measures the cards made, and gives the spaces of the items of their shapes their height;
-    // false when no space changed.
-    bool _mesure();
-    void _moyenne();
-    // A card's own height once measured, else that of its shape, else the average.
-    int _hauteurPrevue(int item) const;
-    int _haut(int item) const;
-    int _bas(int item) const;
-    // The first item whose place reaches below y.
-    int _itemA(int y) const;
-    void _elargit();
+    // Where the view is: the item at its top, and how many pixels of that item's block (the
+    // card with the space after it) are above the view.
+    struct Position
+    {
+        int item = 0;
+        int decalage = 0;
+        bool operator==(const Position& p) const { return item == p.item && decalage == p.decalage; }
+        bool avant(const Position& p) const { return item < p.item || (item == p.item && decalage < p.decalage); }
+    };
 
-    QScrollArea* m_zone;
-    // The area's viewport and contents, compared by address only: the filter also hears them
-    // while the area is being taken apart.
-    QWidget* m_vue;
-    QWidget* m_contenu;
-    QVBoxLayout* m_disposition;
+    // Places the cards of the view from the position, makes and releases cards, sets the scroll
+    // bar. `depuisBarre`: the position comes from the bar's value, which stays as it is.
+    void _dispose(bool depuisBarre = false);
+    void _disposeUneFois(bool depuisBarre);
+    void _place();
+    void _reglerBarre(bool depuisBarre);
+    void _action(int action);
+    void _valeurChangee(int valeur);
+    // Moves the view by pixels (down when positive), within the list.
+    void _deplace(int pixels);
+    Position _positionDecalee(Position p, int pixels);
+    Position _positionDe(int valeur);
+    int _valeurDe(const Position& p);
+    // The position that shows the end of the list at the bottom of the view.
+    Position _calculeFin();
+
+    QWidget* _carte(int item);
+    static void _libere(QWidget* carte);
+    int _hauteur(int item);
+    // The card with the margin above the first and the space (or the margin) below it.
+    int _bloc(int item);
+    int _dessus(int item) const { return item == 0 ? m_marges.top() : 0; }
+    int _largeurCarte() const;
+
     Fabrique m_fabrique;
-    Forme m_forme;
-    QVector<QWidget*> m_cartes;
-    QVector<int> m_mesurees; // -1: never measured
-    QHash<int, int> m_hauteurs; // by shape; from a card's size hint until one is laid out
-    QSet<int> m_formesMesurees;
-    int m_moyenne = 0;
+    QMap<int, QWidget*> m_cartes;  // the cards made, by item
+    QVector<int> m_hauteurs;       // per item at m_largeur; -1: not measured
+    int m_largeur = -1;            // the cards' width the heights were measured at
+    int m_hauteurVue = -1;         // the view's height the end was found for
+    QMargins m_marges;
+    int m_espace = 0;
+    int m_largeurCartes = 0;       // the widest card's minimum
+    int m_unite = 1;               // scroll bar steps per card
+    int m_maximum = 0;
+    Position m_position;
+    Position m_fin;
+    int m_premier = 0, m_dernier = -1; // the items in view
+    int m_pageStep = 1;
     bool m_enCours = false;
+    bool m_aRefaire = false;
+    bool m_reglage = false;        // the list itself is setting the bar
 };
 
 #endif // JLISTECARTES_H

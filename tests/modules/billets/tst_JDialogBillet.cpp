@@ -2,8 +2,10 @@
 #include "JDialogBillet.h"
 #include "JFormBillet.h"
 #include "JFormFormule.h"
+#include "JListeCartes.h"
 #include "PhpTest.h"
 
+#include <QAbstractScrollArea>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -14,8 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QtTest>
@@ -42,6 +45,7 @@ private slots:
     void formules();
     void infobulleEnTexte_data();
     void infobulleEnTexte();
+    void defilement_data();
     void defilement();
     void valeursHorsNormes_data();
     void valeursHorsNormes();
@@ -187,19 +191,19 @@ void tst_JDialogBillet::cartesDansLOrdre()
                                              {QStringLiteral("valeur"), 12}, {QStringLiteral("prix"), 1234.5}})}});
     JDialogBillet dialogue(caddie);
     dialogue.show();
-    auto* contenu = champ<QWidget>(&dialogue, "scrollAreaWidgetContents");
+    auto* liste = champ<JListeCartes>(&dialogue, "scrollArea");
+    QCOMPARE(liste->nombre(), 2);
     QStringList vus;
-    for (int i = 0; i < contenu->layout()->count(); ++i) {
-        QWidget* carte = contenu->layout()->itemAt(i)->widget();
-        QVERIFY(carte && carte->inherits("JFormBillet"));
+    for (int i = 0; i < liste->nombre(); ++i) {
+        QWidget* carte = liste->carte(i);
+        QVERIFY(carte && carte->inherits("JFormBillet") && carte->isVisible());
         QCOMPARE(carte->objectName(), QStringLiteral("JFormBillet"));
         vus << champ<QLabel>(carte, "label_parc")->text() + '/' + champ<QLabel>(carte, "label_type")->text();
+        // The widest card fits beside the scroll bar: nothing is cut on the right.
+        QVERIFY(carte->width() >= carte->minimumSizeHint().width());
+        QVERIFY(carte->geometry().right() < liste->viewport()->width());
     }
     QCOMPARE(vus, QStringList({"VOVEZUVOR/journee", "COMBI/nocturne"}));
-    // The widest card fits beside the scroll bar: nothing is cut on the right.
-    auto* defilement = champ<QScrollArea>(&dialogue, "scrollArea");
-    QVERIFY(contenu->width() >= contenu->minimumSizeHint().width());
-    QVERIFY(defilement->viewport()->width() >= contenu->minimumSizeHint().width());
 }
 
 void tst_JDialogBillet::commandeSansBillet()
@@ -344,115 +348,290 @@ void tst_JDialogBillet::infobulleEnTexte()
     }
 }
 
+namespace {
+
+// A line of `sorte`: "mélange" (several heights, now and then a name that wraps), "formule"
+// (every row and a formula: the tallest usual card), "noms" (one shape, a park name of 1 to 21
+// lines).
+QSharedPointer<JBillet> ligneDe(const QString& sorte, int i)
+{
+    QString parc = QStringLiteral("Parc %1").arg(i);
+    if (sorte == QLatin1String("noms"))
+        parc += QStringLiteral(" du grand complexe de loisirs").repeated(i * 7 % 21);
+    else if (sorte == QLatin1String("mélange") && i % 5 == 4)
+        parc += QStringLiteral(" du grand complexe de loisirs couverts pour enfants");
+    auto b = QSharedPointer<JBillet>::create(parc);
+    b->type = QStringLiteral("journee");
+    b->nbrAdulte = 1 + i % 3;
+    b->prixAdulte = 10;
+    b->nbrEnfant = sorte == QLatin1String("mélange") ? i % 2 : 2;
+    b->prixEnfant = 8;
+    b->nbrEnfant3 = sorte == QLatin1String("formule") ? 1 : 0;
+    PhpTableau formules;
+    const int n = sorte == QLatin1String("mélange") ? i % 7 % 3 : sorte == QLatin1String("formule") ? 1 : 0;
+    for (int f = 0; f < n; ++f)
+        formules << qMakePair(QVariant(QStringLiteral("f%1").arg(f)),
+                              tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), f}}));
+    b->setFormules(formules);
+    return b;
+}
+
+// The rectangle of a part of a scroll bar (its handle, its groove, an arrow).
+QRect partie(QScrollBar* barre, QStyle::SubControl quoi)
+{
+    QStyleOptionSlider option;
+    option.initFrom(barre);
+    option.orientation = barre->orientation();
+    option.minimum = barre->minimum();
+    option.maximum = barre->maximum();
+    option.sliderPosition = barre->sliderPosition();
+    option.sliderValue = barre->value();
+    option.singleStep = barre->singleStep();
+    option.pageStep = barre->pageStep();
+    option.subControls = QStyle::SC_All;
+    return barre->style()->subControlRect(QStyle::CC_ScrollBar, &option, quoi, barre);
+}
+
+// The user drags the handle by `dy` pixels.
+void glisse(QScrollBar* barre, int dy)
+{
+    const QPoint depart = partie(barre, QStyle::SC_ScrollBarSlider).center();
+    const QPoint arrivee = depart + QPoint(0, dy);
+    QTest::mousePress(barre, Qt::LeftButton, Qt::NoModifier, depart);
+    QMouseEvent mouvement(QEvent::MouseMove, arrivee, barre->mapToGlobal(arrivee), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(barre, &mouvement);
+    QTest::mouseRelease(barre, Qt::LeftButton, Qt::NoModifier, arrivee);
+    QCoreApplication::processEvents();
+}
+
+// What the user sees of the list.
+struct Vue
+{
+    QAbstractScrollArea* liste;
+    int nombre;
+
+    static int ligne(QWidget* carte)
+    {
+        return carte->findChild<QLabel*>(QStringLiteral("label_parc"))->text().section(QLatin1Char(' '), 1, 1).toInt();
+    }
+    QRect place(QWidget* carte) const
+    {
+        return QRect(carte->mapTo(liste->viewport(), QPoint()), carte->size());
+    }
+    // The cards in view, from the top.
+    QList<QWidget*> cartes() const
+    {
+        QMap<int, QWidget*> vues;
+        for (JFormBillet* c : liste->viewport()->findChildren<JFormBillet*>()) {
+            if (c->isVisible() && place(c).intersects(liste->viewport()->rect()))
+                vues.insert(place(c).top(), c);
+        }
+        return vues.values();
+    }
+    // The card in view of a line, else null.
+    QWidget* carteDe(int l) const
+    {
+        for (QWidget* c : cartes()) {
+            if (ligne(c) == l)
+                return c;
+        }
+        return nullptr;
+    }
+    // Their lines, which must follow one another and fill the view but for the spacing
+    // between cards; empty otherwise.
+    QList<int> lignes() const
+    {
+        const int espace = 20;
+        QList<int> l;
+        int bas = -1;
+        for (QWidget* c : cartes()) {
+            const QRect r = place(c);
+            if (!l.isEmpty() && (ligne(c) != l.last() + 1 || r.top() - bas > espace))
+                return {}; // a line missing, or a gap in the view
+            if (l.isEmpty() && r.top() > espace)
+                return {}; // a blank above the first card
+            l << ligne(c);
+            bas = r.bottom();
+        }
+        if (!l.isEmpty() && bas < liste->viewport()->height() - espace)
+            return {}; // a blank below the last card
+        return l;
+    }
+    // Where a card in view went, in pixels down, after a gesture; INT_MIN if none stayed in view.
+    int deplacement(const std::function<void()>& geste) const
+    {
+        QMap<int, int> avant;
+        for (QWidget* c : cartes())
+            avant.insert(ligne(c), place(c).top());
+        geste();
+        QCoreApplication::processEvents();
+        for (QWidget* c : cartes()) {
+            if (avant.contains(ligne(c)))
+                return place(c).top() - avant.value(ligne(c));
+        }
+        return INT_MIN;
+    }
+    // The first line in view and its place: what no snapping back may change.
+    QPair<int, int> repere() const
+    {
+        const QList<QWidget*> c = cartes();
+        return c.isEmpty() ? qMakePair(-1, 0) : qMakePair(ligne(c.first()), place(c.first()).top());
+    }
+    // An amount box of a card in view, and the point of the dialog under it.
+    QPoint surUnMontant() const
+    {
+        for (QWidget* c : cartes()) {
+            auto* montant = c->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_prixAdulte"));
+            const QRect r(montant->mapTo(liste->viewport(), QPoint()), montant->size());
+            if (liste->viewport()->rect().contains(r))
+                return montant->mapTo(liste->window(), montant->rect().center());
+        }
+        return {};
+    }
+};
+
+// A notch of the wheel at a point of the window, to the widget under it, as the window system does.
+void roule(QWidget* fenetre, const QPoint& point, int crans)
+{
+    QWidget* sous = fenetre->childAt(point);
+    QVERIFY(sous);
+    const QPoint local = sous->mapFrom(fenetre, point);
+    QWheelEvent roue(local, sous->mapToGlobal(local), QPoint(), QPoint(0, 120 * crans), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(sous, &roue);
+}
+
+} // namespace
+
+void tst_JDialogBillet::defilement_data()
+{
+    QTest::addColumn<QString>("sorte");
+    QTest::addColumn<int>("nombre");
+
+    QTest::newRow("300 lignes mêlées") << "mélange" << 300;
+    // Taller, all together, than a layout can place.
+    QTest::newRow("2000 cartes à formule") << "formule" << 2000;
+    QTest::newRow("2000 noms de 1 à 21 lignes") << "noms" << 2000;
+    QTest::newRow("20000 lignes") << "mélange" << 20000;
+}
+
+// The user goes through an order of any length by the scroll bar, the wheel and the keys: the
+// first card at the top, the last at the end with nothing after it, the card the handle
+// points to in between.
 void tst_JDialogBillet::defilement()
 {
-    // Lines of several heights: with or without children, with none, one or two formulas, and
-    // now and then a park name long enough to wrap.
-    const int nombre = 300;
+    QFETCH(QString, sorte);
+    QFETCH(int, nombre);
+
     JCaddie caddie;
-    for (int i = 0; i < nombre; ++i) {
-        const QString parc = QStringLiteral("Parc %1").arg(i)
-                             + (i % 5 == 4 ? QStringLiteral(" du grand complexe de loisirs couverts pour enfants") : QString());
-        caddie.billets << billet(parc, QStringLiteral("journee"), 1 + i % 3, 10, i % 2, 8);
-        PhpTableau formules;
-        for (int f = 0; f < i % 7 % 3; ++f)
-            formules << qMakePair(QVariant(QStringLiteral("f%1").arg(f)),
-                                  tab({{QStringLiteral("nom"), QStringLiteral("Goûter")}, {QStringLiteral("valeur"), f}}));
-        caddie.billets.last()->setFormules(formules);
-    }
-    // The widest card is the last one.
-    caddie.billets.last()->setFormules(PhpTableau{
-        {QStringLiteral("chaussettes"), tab({{QStringLiteral("nom"), QStringLiteral("Chaussettes antidérapantes")},
-                                             {QStringLiteral("valeur"), 12}, {QStringLiteral("prix"), 123456.5}})}});
+    for (int i = 0; i < nombre; ++i)
+        caddie.billets << ligneDe(sorte, i);
     JDialogBillet dialogue(caddie);
     dialogue.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
-    auto* zone = champ<QScrollArea>(&dialogue, "scrollArea");
-    QScrollBar* barre = zone->verticalScrollBar();
+    auto* liste = champ<QAbstractScrollArea>(&dialogue, "scrollArea");
+    QScrollBar* barre = liste->verticalScrollBar();
+    const Vue vue{liste, nombre};
+    const int marge = 15;
 
-    const auto ligne = [](JFormBillet* carte) {
-        return carte->findChild<QLabel*>(QStringLiteral("label_parc"))->text().section(QLatin1Char(' '), 1, 1).toInt();
-    };
-    const auto place = [zone](QWidget* carte) { return QRect(carte->mapTo(zone->viewport(), QPoint()), carte->size()); };
-    // The cards in view, from the top (by their place in the view).
-    const auto cartesEnVue = [zone, place]() {
-        QMap<int, JFormBillet*> cartes;
-        for (JFormBillet* c : zone->widget()->findChildren<JFormBillet*>()) {
-            if (c->isVisible() && place(c).intersects(zone->viewport()->rect()))
-                cartes.insert(place(c).top(), c);
-        }
-        return cartes.values();
-    };
-    // Their lines, which must follow one another and fill the view (but for the spacing between
-    // cards); an empty list otherwise.
-    const int espace = 20;
-    const auto enVue = [&]() {
-        QList<int> lignes;
-        int bas = -1;
-        for (JFormBillet* c : cartesEnVue()) {
-            const QRect r = place(c);
-            if (!lignes.isEmpty() && (ligne(c) != lignes.last() + 1 || r.top() - bas > espace))
-                return QList<int>(); // a line missing, or a gap in the view
-            if (lignes.isEmpty() && ligne(c) > 0 && r.top() > espace)
-                return QList<int>(); // nothing above the first card
-            lignes << ligne(c);
-            bas = r.bottom();
-        }
-        if (!lignes.isEmpty() && lignes.last() < nombre - 1 && bas < zone->viewport()->height() - espace)
-            return QList<int>(); // nothing below the last card
-        return lignes;
-    };
-    QList<int> vues = enVue();
-    QVERIFY(!vues.isEmpty());
-    QCOMPARE(vues.first(), 0);
+    QList<int> lignes = vue.lignes();
+    QVERIFY(!lignes.isEmpty());
+    QCOMPARE(lignes.first(), 0);
+    if (sorte == QLatin1String("formule"))
+        QVERIFY(vue.cartes().first()->sizeHint().height() * nombre > 524287);
 
-    // The user goes to the end, to the middle...
-    barre->triggerAction(QAbstractSlider::SliderToMaximum);
-    QCoreApplication::processEvents();
-    vues = enVue();
-    QVERIFY(!vues.isEmpty());
-    QCOMPARE(vues.last(), nombre - 1);
+    // The handle dragged to the bottom: the last card, and nothing after it.
+    glisse(barre, barre->height());
     QCOMPARE(barre->value(), barre->maximum());
-    // The dialog has widened for it: nothing is cut on the right.
-    QWidget* derniere = zone->widget()->layout()->itemAt(nombre - 1)->widget();
-    QVERIFY(derniere);
-    QVERIFY(zone->viewport()->width() >= derniere->minimumSizeHint().width());
+    lignes = vue.lignes();
+    QVERIFY(!lignes.isEmpty());
+    QCOMPARE(lignes.last(), nombre - 1);
+    QVERIFY(liste->viewport()->height() - vue.place(vue.carteDe(nombre - 1)).bottom() <= marge);
 
-    barre->setSliderPosition(barre->maximum() / 2);
-    QCoreApplication::processEvents();
-    vues = enVue();
-    QVERIFY2(!vues.isEmpty() && vues.first() > nombre / 4 && vues.last() < nombre * 3 / 4,
-             qPrintable(QString::number(vues.value(0))));
-
-    // ...up step by step: the view moves by one step each time, whatever the cards made above it
-    // turn out to measure...
-    for (int pas = 0; pas < 60; ++pas) {
-        JFormBillet* repere = cartesEnVue().constFirst();
-        const int y = place(repere).top();
-        barre->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    // From there each gesture moves the view up, and it stays where it went.
+    const auto resteOu = [&](const QPair<int, int>& apres) {
         QCoreApplication::processEvents();
-        QVERIFY(!enVue().isEmpty());
-        QCOMPARE(place(repere).top(), y + barre->singleStep());
+        QCoreApplication::processEvents();
+        return vue.repere() == apres && !vue.lignes().isEmpty();
+    };
+    // The arrow button: a step of 20 pixels.
+    const QPoint fleche = partie(barre, QStyle::SC_ScrollBarSubLine).center();
+    QCOMPARE(vue.deplacement([&]() { QTest::mouseClick(barre, Qt::LeftButton, Qt::NoModifier, fleche); }), 20);
+    QVERIFY(resteOu(vue.repere()));
+    // Small drags of the handle.
+    for (int dy : {-5, -20, -50}) {
+        const QPair<int, int> avant = vue.repere();
+        glisse(barre, dy);
+        const QPair<int, int> apres = vue.repere();
+        QVERIFY2(apres.first < avant.first || (apres.first == avant.first && apres.second > avant.second),
+                 qPrintable(QStringLiteral("%1 px: ligne %2 -> %3").arg(dy).arg(avant.first).arg(apres.first)));
+        QVERIFY(resteOu(apres));
+    }
+    // The keys, once a card is clicked: the list has the focus.
+    QTest::mouseClick(liste->window(), Qt::LeftButton, Qt::NoModifier, vue.surUnMontant());
+    QCOMPARE(QApplication::focusWidget(), liste);
+    const int avantPages = vue.repere().first;
+    for (int i = 0; i < 15; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QVERIFY(vue.repere().first < avantPages);
+    QVERIFY(resteOu(vue.repere()));
+    QCOMPARE(vue.deplacement([]() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); }), 20);
+    QCOMPARE(vue.deplacement([]() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); }), -20);
+    // The wheel over a card's amount: three lines of 20 pixels a notch, each notch.
+    for (int cran = 0; cran < 200 && vue.repere().first > 0; ++cran) {
+        const QPoint sous = vue.surUnMontant();
+        if (sous.isNull())
+            break; // no amount wholly in view: a name wrapped over the whole view
+        QCOMPARE(vue.deplacement([&]() { roule(&dialogue, sous, 1); }), 60);
+    }
+    QVERIFY(resteOu(vue.repere()));
+
+    // The handle in the middle of its groove: the card in the middle of the order.
+    const QRect sillon = partie(barre, QStyle::SC_ScrollBarGroove);
+    glisse(barre, sillon.center().y() - partie(barre, QStyle::SC_ScrollBarSlider).center().y());
+    lignes = vue.lignes();
+    QVERIFY(!lignes.isEmpty());
+    const int tolerance = nombre / qMax(1, sillon.height() - partie(barre, QStyle::SC_ScrollBarSlider).height()) + 3;
+    QVERIFY2(qAbs(lignes.first() - nombre / 2) <= tolerance,
+             qPrintable(QStringLiteral("ligne %1 pour %2").arg(lignes.first()).arg(nombre / 2)));
+    QVERIFY(resteOu(vue.repere()));
+
+    // The dialog resized: the view stays on its card.
+    const int milieu = vue.repere().first;
+    for (int dl : {250, -250}) {
+        dialogue.resize(dialogue.width() + dl, dialogue.height() - dl / 5);
+        QCoreApplication::processEvents();
+        lignes = vue.lignes();
+        QVERIFY(!lignes.isEmpty());
+        QCOMPARE(lignes.first(), milieu);
     }
 
-    // ...then down a few pages.
-    const int avant = vues.first();
+    // Home and End, with and without Ctrl.
+    for (Qt::KeyboardModifiers ctrl : {Qt::NoModifier, Qt::ControlModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, ctrl);
+        lignes = vue.lignes();
+        QVERIFY(!lignes.isEmpty());
+        QCOMPARE(lignes.last(), nombre - 1);
+        QVERIFY(liste->viewport()->height() - vue.place(vue.carteDe(nombre - 1)).bottom() <= marge);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, ctrl);
+        lignes = vue.lignes();
+        QVERIFY(!lignes.isEmpty());
+        QCOMPARE(lignes.first(), 0);
+        QVERIFY(vue.place(vue.carteDe(0)).top() <= marge);
+    }
+    // Down a few pages, with the wheel from the top.
+    QVERIFY(vue.deplacement([&]() { roule(&dialogue, vue.surUnMontant(), -1); }) == -60);
     for (int i = 0; i < 20; ++i)
-        barre->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QCoreApplication::processEvents();
-    vues = enVue();
-    QVERIFY(!vues.isEmpty() && vues.first() > avant);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QVERIFY(vue.repere().first > 0 && !vue.lignes().isEmpty());
 
-    barre->triggerAction(QAbstractSlider::SliderToMinimum);
-    QCoreApplication::processEvents();
-    vues = enVue();
-    QVERIFY(!vues.isEmpty());
-    QCOMPARE(vues.first(), 0);
     // The cards are those of their lines.
-    for (JFormBillet* c : cartesEnVue()) {
+    for (QWidget* c : vue.cartes()) {
+        const int l = Vue::ligne(c);
         QCOMPARE(c->findChild<QDoubleSpinBox*>(QStringLiteral("nombreDAdultesDoubleSpinBox"))->text(),
-                 QStringLiteral("%1 x 10,00 €").arg(1 + ligne(c) % 3));
-        QCOMPARE(c->findChildren<JFormFormule*>().size(), ligne(c) % 7 % 3);
+                 QStringLiteral("%1 x 10,00 €").arg(1 + l % 3));
+        QCOMPARE(c->findChildren<JFormFormule*>().size(), ligneDe(sorte, l)->formules.size());
     }
 }
 
