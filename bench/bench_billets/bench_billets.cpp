@@ -4,17 +4,22 @@
 // - close: from a click on its Close button to the dialog and the order deleted and the
 //   event loop idle.
 // Both at two sizes of order, alternately, in one process after a warm-up; the best of a few
-// runs is kept (wall-clock time, which is what the user waits, and CPU time).
+// runs is kept (wall-clock time, which is what the user waits, and CPU time). The cards differ
+// in height: their park names wrap to 1 to 21 lines. Once shown, before the close, End is
+// pressed in the ticket list, as a user goes to the last ticket: whether the last card then
+// ends at the bottom of the view is noted (not timed).
 //
-//   bench_billets [petit grand]      (default 500 and 2,000 ticket lines)
+//   bench_billets [petit grand]      (default 2,000 and 20,000 ticket lines)
 //
-// Prints the figures, then "growth show S close C" (large size / small size).
+// Prints the figures, then "growth show S close C" (large size / small size) and
+// "last in view yes|no" (in every run of both sizes).
 
 #include "BenchSupport.h"
 #include "EcriturePhp.h"
 #include "JCaddie.h"
 #include "JDialogBillet.h"
 #include "JFormBillet.h"
+#include "JListeCartes.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +57,7 @@ const Formule Formules[] = {
 };
 
 // An order of `lignes` ticket lines, five types per park, with varied counts and zero to
-// three formulas per line, as the shop writes it.
+// three formulas per line, as the shop writes it; the parks' names wrap to 1 to 21 lines.
 QByteArray commande(int lignes)
 {
     quint32 graine = 4242;
@@ -84,7 +90,9 @@ QByteArray commande(int lignes)
         entree.ajoute("PRIX", prix.texte());
         parc.ajoute(Types[l % 5], entree.texte());
         if (l % 5 == 4 || l == lignes - 1) {
-            parcs.ajoute(QStringLiteral("PARC%1").arg(l / 5 + 1), parc.texte());
+            const int n = l / 5 + 1;
+            parcs.ajoute(QStringLiteral("PARC%1").arg(n) + QStringLiteral(" du grand complexe de loisirs").repeated(n * 7 % 21),
+                         parc.texte());
             parc = php::Tableau();
         }
     }
@@ -104,6 +112,7 @@ struct Mesure
     double montreMs = 0, montreCpu = 0;
     double fermeMs = 0, fermeCpu = 0;
     int cartes = 0; // ticket cards that existed once shown
+    bool derniereEnVue = false; // after End in the list
 };
 
 // Notes the dialog's first paint.
@@ -118,6 +127,21 @@ public:
         return QObject::eventFilter(o, e);
     }
 };
+
+// End pressed in the ticket list: does the last card then end at the bottom of the view (a card
+// taller than the view shows its end), with no blank after it?
+bool derniereEnVue(QDialog* dialogue, int lignes)
+{
+    auto* liste = dialogue->findChild<JListeCartes*>();
+    QTest::keyClick(liste, Qt::Key_End);
+    attendreRepos();
+    const QWidget* carte = liste->carte(lignes - 1);
+    if (!carte || !carte->isVisible())
+        return false;
+    const int bas = carte->mapTo(liste->viewport(), QPoint(0, carte->height())).y();
+    const int vue = liste->viewport()->height();
+    return bas <= vue && bas >= vue - 20;
+}
 
 bool mesurer(QWidget* fenetre, const QString& texte, int lignes, Mesure* m)
 {
@@ -151,6 +175,7 @@ bool mesurer(QWidget* fenetre, const QString& texte, int lignes, Mesure* m)
             m->montreMs = horloge.nsecsElapsed() / 1e6;
             m->montreCpu = BenchSupport::tempsCpuMs() - cpu;
             m->cartes = dialogue.findChildren<JFormBillet*>().size();
+            m->derniereEnVue = derniereEnVue(&dialogue, lignes);
             horloge.restart();
             cpu = BenchSupport::tempsCpuMs();
             fermer->click();
@@ -168,9 +193,11 @@ struct Serie
 {
     Mesure meilleur;
     double pireMontre = 0, pireFerme = 0;
+    bool derniereEnVue = true; // in every run
 
     void ajoute(const Mesure& m, bool premier)
     {
+        derniereEnVue = derniereEnVue && m.derniereEnVue;
         if (premier) {
             meilleur = m;
             pireMontre = m.montreMs;
@@ -192,6 +219,7 @@ void afficher(int lignes, const Serie& s)
     std::printf("  affichage: %.0f ms (%.0f), %.0f ms cpu, %d cartes construites\n", s.meilleur.montreMs,
                 s.pireMontre, s.meilleur.montreCpu, s.meilleur.cartes);
     std::printf("  fermeture: %.0f ms (%.0f), %.0f ms cpu\n", s.meilleur.fermeMs, s.pireFerme, s.meilleur.fermeCpu);
+    std::printf("  dernière carte en vue après Fin: %s\n", s.derniereEnVue ? "oui" : "non");
 }
 
 } // namespace
@@ -205,8 +233,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && execution.isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execution.path()));
     QApplication app(argc, argv);
-    const int petit = argc > 2 ? QByteArray(argv[1]).toInt() : 500;
-    const int grand = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;
+    const int petit = argc > 2 ? QByteArray(argv[1]).toInt() : 2000;
+    const int grand = argc > 2 ? QByteArray(argv[2]).toInt() : 20000;
     if (argc == 2 || argc > 3 || petit <= 0 || grand <= petit) {
         std::fprintf(stderr, "usage: bench_billets [petit grand]\n");
         return 1;
@@ -230,8 +258,9 @@ int main(int argc, char** argv)
         Mesure p, g;
         if (!mesurer(&fenetre, textePetit, petit, &p) || !mesurer(&fenetre, texteGrand, grand, &g))
             return 1;
-        std::printf("  essai %d: %d billets %.0f ms + %.0f ms, %d billets %.0f ms + %.0f ms\n", essai + 1, petit,
-                    p.montreMs, p.fermeMs, grand, g.montreMs, g.fermeMs);
+        std::printf("  essai %d: %d billets %.0f ms + %.0f ms, %d billets %.0f ms + %.0f ms, dernière en vue %s %s\n",
+                    essai + 1, petit, p.montreMs, p.fermeMs, grand, g.montreMs, g.fermeMs,
+                    p.derniereEnVue ? "oui" : "non", g.derniereEnVue ? "oui" : "non");
         std::fflush(stdout);
         sPetit.ajoute(p, essai == 0);
         sGrand.ajoute(g, essai == 0);
@@ -240,5 +269,6 @@ int main(int argc, char** argv)
     afficher(grand, sGrand);
     std::printf("growth show %.2f close %.2f\n", sGrand.meilleur.montreMs / sPetit.meilleur.montreMs,
                 sGrand.meilleur.fermeMs / sPetit.meilleur.fermeMs);
+    std::printf("last in view %s\n", sPetit.derniereEnVue && sGrand.derniereEnVue ? "yes" : "no");
     return 0;
 }
