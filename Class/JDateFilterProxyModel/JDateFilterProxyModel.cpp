@@ -28,21 +28,30 @@ void JDateFilterProxyModel::setFilterDate(const QDate& debut, const QDate& fin)
     debutTimestamp = secondes(debut, QTime(0, 0, 0, 0));
     dateFin = fin;
     finTimestamp = secondes(fin, QTime(23, 59, 59, 999));
-    invalidateFilter();
+    _refiltre();
 }
 
 void JDateFilterProxyModel::setFilterString(const QString& chaine)
 {
     filtreListe.clear();
     filtreChaine = chaine;
-    invalidateFilter();
+    _refiltre();
 }
 
 void JDateFilterProxyModel::setFilterStringList(const QStringList& liste)
 {
     filtreChaine.clear();
     filtreListe = liste;
-    invalidateFilter();
+    _refiltre();
+}
+
+void JDateFilterProxyModel::_refiltre()
+{
+    // The rows are mapped afresh in one pass. invalidateFilter() would remove (or insert) the
+    // rows that change one run at a time, each run announced to the view: a period kept out of
+    // a large base, its orders scattered among the others, made thousands of runs and froze
+    // the window for seconds.
+    invalidate();
 }
 
 bool JDateFilterProxyModel::filterAcceptsRow(int ligne, const QModelIndex& parent) const

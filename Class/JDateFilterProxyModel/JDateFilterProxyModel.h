@@ -41,6 +41,9 @@ public:
 
 protected:
     bool filterAcceptsRow(int ligne, const QModelIndex& parent) const override;
+
+private:
+    void _refiltre();
 };
 
 #endif // JDATEFILTERPROXYMODEL_H

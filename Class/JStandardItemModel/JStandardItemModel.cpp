@@ -82,10 +82,16 @@ void JStandardItemModel::rechercheDans(const QAbstractProxyModel* vue)
     _oublieRecherche();
     if (!vue)
         return;
-    // A filter that hides or shows rows changes the hits; a new sort order does not.
+    // A filter that hides or shows rows changes the hits; a new sort order does not. A filter
+    // may also map the rows afresh, as a layout change that is not a sort.
     connect(vue, &QAbstractItemModel::rowsInserted, this, &JStandardItemModel::_oublieRecherche);
     connect(vue, &QAbstractItemModel::rowsRemoved, this, &JStandardItemModel::_oublieRecherche);
     connect(vue, &QAbstractItemModel::modelReset, this, &JStandardItemModel::_oublieRecherche);
+    connect(vue, &QAbstractItemModel::layoutChanged, this,
+            [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint sorte) {
+                if (sorte != QAbstractItemModel::VerticalSortHint)
+                    _oublieRecherche();
+            });
 }
 
 bool JStandardItemModel::_telecharge()

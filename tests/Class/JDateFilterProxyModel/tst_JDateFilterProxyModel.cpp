@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QtTest>
 
 // Rows of (stamp or date, code); the proxy's verdicts read back as the codes it keeps.
@@ -15,6 +16,7 @@ private slots:
     void filtresTexte_data();
     void filtresTexte();
     void dateVideRetombeSurLeTexte();
+    void triEtSelectionDansLaVue();
 
 private:
     void remplir(const QList<QPair<QVariant, QString>>& lignes);
@@ -130,6 +132,36 @@ void tst_JDateFilterProxyModel::dateVideRetombeSurLeTexte()
     proxy->colonneDate = 0;
     proxy->setFilterDate(d, d);
     QCOMPARE(gardes(), QStringList({"CE1", "CE2", "CE2"}));
+}
+
+// A new period in a table the user sorted and selected in: the rows kept stay sorted, and
+// the selected row stays selected while it is kept.
+void tst_JDateFilterProxyModel::triEtSelectionDansLaVue()
+{
+    const QDate d(2024, 3, 15);
+    remplir({{stamp(d, QTime(8, 0)), "a"}, {stamp(d.addDays(1), QTime(8, 0)), "b"}, {stamp(d, QTime(9, 0)), "c"},
+             {stamp(d.addDays(1), QTime(9, 0)), "d"}});
+    QTableView vue;
+    vue.setSortingEnabled(true);
+    vue.setSelectionBehavior(QAbstractItemView::SelectRows);
+    vue.setModel(proxy);
+    vue.sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(gardes(), QStringList({"d", "c", "b", "a"}));
+    vue.selectRow(1);
+    const auto choisie = [&vue]() {
+        const QModelIndexList l = vue.selectionModel()->selectedRows(1);
+        return l.isEmpty() ? QString() : l.first().data().toString();
+    };
+    QCOMPARE(choisie(), QStringLiteral("c"));
+
+    proxy->colonneDate = 0;
+    proxy->setFilterDate(d, d);
+    QCOMPARE(gardes(), QStringList({"c", "a"}));
+    QCOMPARE(vue.model()->rowCount(), 2);
+    QCOMPARE(choisie(), QStringLiteral("c"));
+    proxy->setFilterDate(d.addDays(1), d.addDays(1));
+    QCOMPARE(gardes(), QStringList({"d", "b"}));
+    QCOMPARE(choisie(), QString());
 }
 
 QTEST_MAIN(tst_JDateFilterProxyModel)

@@ -43,6 +43,7 @@ private slots:
     void filtreAnnule();
     void rechercheDansLeFiltre_data();
     void rechercheDansLeFiltre();
+    void rechercheApresUnTri();
     void detailsDeLaCommande_data();
     void detailsDeLaCommande();
     void rienHorsDesLignes();
@@ -440,6 +441,23 @@ void tst_ModulesBillets::rechercheDansLeFiltre()
         QCOMPARE(ligneSelectionnee(fenetre), attendue);
         QCOMPARE(etat(fenetre)->text(), message);
     }
+}
+
+// Sorting the table changes no hit: the same search goes on to its next hit.
+void tst_ModulesBillets::rechercheApresUnTri()
+{
+    QMainWindow* fenetre = ouvrir(28);
+    QVERIFY(fenetre);
+    auto* champ = fenetre->findChild<QLineEdit*>(QStringLiteral("nomDuBilletLineEdit"));
+    champ->setText(QStringLiteral("W10"));
+    QTest::keyClick(champ, Qt::Key_Return);
+    QCOMPARE(ligneSelectionnee(fenetre), QStringLiteral("W100"));
+    QHeaderView* entete = table(fenetre)->horizontalHeader();
+    const int x = entete->sectionViewportPosition(colonneOrderId(fenetre)) + entete->sectionSize(colonneOrderId(fenetre)) / 2;
+    QTest::mouseClick(entete->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, entete->height() / 2));
+    QCOMPARE(entete->sortIndicatorSection(), colonneOrderId(fenetre));
+    QTest::keyClick(champ, Qt::Key_Return);
+    QCOMPARE(ligneSelectionnee(fenetre), QStringLiteral("W101"));
 }
 
 void tst_ModulesBillets::detailsDeLaCommande_data()
