@@ -478,14 +478,16 @@ struct Vue
         const QList<QWidget*> c = cartes();
         return c.isEmpty() ? qMakePair(-1, 0) : qMakePair(ligne(c.first()), place(c.first()).top());
     }
-    // An amount box of a card in view, and the point of the dialog under it.
+    // A point of the dialog over an amount box of a card in view (its part in view), if any.
     QPoint surUnMontant() const
     {
         for (QWidget* c : cartes()) {
-            auto* montant = c->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_prixAdulte"));
-            const QRect r(montant->mapTo(liste->viewport(), QPoint()), montant->size());
-            if (liste->viewport()->rect().contains(r))
-                return montant->mapTo(liste->window(), montant->rect().center());
+            for (QDoubleSpinBox* montant : c->findChildren<QDoubleSpinBox*>()) {
+                const QRect r = QRect(montant->mapTo(liste->viewport(), QPoint()), montant->size())
+                                    .intersected(liste->viewport()->rect());
+                if (montant->isVisible() && r.height() >= 4)
+                    return liste->viewport()->mapTo(liste->window(), r.center());
+            }
         }
         return {};
     }
@@ -582,7 +584,7 @@ void tst_JDialogBillet::defilement()
     for (int cran = 0; cran < 200 && vue.repere().first > 0; ++cran) {
         const QPoint sous = vue.surUnMontant();
         if (sous.isNull())
-            break; // no amount wholly in view: a name wrapped over the whole view
+            break; // no amount in view: a name wrapped over the whole view
         QCOMPARE(vue.deplacement([&]() { roule(&dialogue, sous, 1); }), 60);
     }
     QVERIFY(resteOu(vue.repere()));
@@ -607,7 +609,10 @@ void tst_JDialogBillet::defilement()
         QCOMPARE(lignes.first(), milieu);
     }
 
-    // Home and End, with and without Ctrl.
+    // Home and End, with and without Ctrl, the dialog as large as the screen.
+    dialogue.resize(dialogue.screen()->availableGeometry().size());
+    QCoreApplication::processEvents();
+    QVERIFY(!vue.lignes().isEmpty());
     for (Qt::KeyboardModifiers ctrl : {Qt::NoModifier, Qt::ControlModifier}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, ctrl);
         lignes = vue.lignes();
