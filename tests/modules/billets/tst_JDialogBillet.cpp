@@ -409,7 +409,6 @@ void glisse(QScrollBar* barre, int dy)
 struct Vue
 {
     QAbstractScrollArea* liste;
-    int nombre;
 
     static int ligne(QWidget* carte)
     {
@@ -429,17 +428,8 @@ struct Vue
         }
         return vues.values();
     }
-    // The card in view of a line, else null.
-    QWidget* carteDe(int l) const
-    {
-        for (QWidget* c : cartes()) {
-            if (ligne(c) == l)
-                return c;
-        }
-        return nullptr;
-    }
-    // Their lines, which must follow one another and fill the view but for the spacing
-    // between cards; empty otherwise.
+    // The lines of the cards in view, which must follow one another and fill the view but for
+    // the spacing between cards; empty otherwise.
     QList<int> lignes() const
     {
         const int espace = 20;
@@ -457,6 +447,15 @@ struct Vue
         if (!l.isEmpty() && bas < liste->viewport()->height() - espace)
             return {}; // a blank below the last card
         return l;
+    }
+    // The card in view of a line, else null.
+    QWidget* carteDe(int l) const
+    {
+        for (QWidget* c : cartes()) {
+            if (ligne(c) == l)
+                return c;
+        }
+        return nullptr;
     }
     // Where a card in view went, in pixels down, after a gesture; INT_MIN if none stayed in view.
     int deplacement(const std::function<void()>& geste) const
@@ -534,7 +533,7 @@ void tst_JDialogBillet::defilement()
     QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
     auto* liste = champ<QAbstractScrollArea>(&dialogue, "scrollArea");
     QScrollBar* barre = liste->verticalScrollBar();
-    const Vue vue{liste, nombre};
+    const Vue vue{liste};
     const int marge = 15;
 
     QList<int> lignes = vue.lignes();
