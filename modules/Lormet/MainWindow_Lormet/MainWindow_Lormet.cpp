@@ -133,12 +133,12 @@ MainWindow_Lormet::~MainWindow_Lormet()
 void MainWindow_Lormet::_initialise()
 {
     using Cle = JConfiguration::Cle;
-    const QString robot = JConfiguration::texte(Cle::SmtpExpediteur);
     Smtp::Parametres parametres;
     parametres.domaine = JConfiguration::texte(Cle::SmtpDomaine);
     parametres.fichierCa = JConfiguration::texte(Cle::SmtpCa);
+    // The robot logs in; the sender is the address typed, given at each campaign.
     m_smtp->initialise(JConfiguration::texte(Cle::SmtpHote), quint16(JConfiguration::entier(Cle::SmtpPort)),
-                       robot, robot, JConfiguration::motDePasse(), parametres);
+                       JConfiguration::texte(Cle::SmtpExpediteur), JConfiguration::motDePasse(), parametres);
 
     _message(QStringLiteral("Chargement des listes de contacts"));
     {

@@ -919,12 +919,16 @@ void tst_MainWindow_Lormet::relaisEnPanne_data()
     // Bytes that never end the greeting: a silent relay all the same.
     QTest::newRow("intarissable") << FakeSmtpServer::Intarissable << MotDePasse << QList<QByteArray>() << 1 << 0
                                   << intactes << "Le serveur SMTP ne répond pas." + rien;
+    // A reply without end, bounded in size as in time: the campaign ends as for a silent relay.
+    QTest::newRow("déferlant") << FakeSmtpServer::Deferlant << MotDePasse << QList<QByteArray>() << 1 << 0
+                               << intactes << "Le serveur SMTP envoie une réponse sans fin." + rien;
     QTest::newRow("muet au login") << FakeSmtpServer::MuetAuLogin << MotDePasse << QList<QByteArray>() << 1 << 0
                                    << intactes << "Le serveur SMTP ne répond pas." + rien;
     // Each connection of the first message is tried, no more.
     QTest::newRow("fermé aussitôt") << FakeSmtpServer::FermeAussitot << MotDePasse << QList<QByteArray>() << 3 << 0
-                                    << intactes << "Connexion au serveur SMTP impossible." + rien;
-    QTest::newRow("identifiant refusé") << FakeSmtpServer::Permissif << "autre" << QList<QByteArray>() << 1 << 0
+                                    << intactes << "Le serveur SMTP a fermé la connexion." + rien;
+    // Refused for good at the opening: not tried again.
+    QTest::newRow("identifiant refusé") << FakeSmtpServer::Permissif << "autre" << QList<QByteArray>() << 0 << 0
                                         << intactes << "Authentification refusée par le serveur SMTP." + rien;
     // Refused for one recipient only: the campaign goes on, on the same connection.
     QTest::newRow("destinataire refusé") << FakeSmtpServer::Permissif << MotDePasse
