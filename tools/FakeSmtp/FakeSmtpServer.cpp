@@ -45,6 +45,11 @@ quint16 FakeSmtpServer::port() const
     return m_serveur->serverPort();
 }
 
+void FakeSmtpServer::fermer()
+{
+    m_serveur->close();
+}
+
 void FakeSmtpServer::ajouterConnexion(const Transcript& transcript)
 {
     m_transcripts.append(transcript);

@@ -47,6 +47,8 @@ public:
     // Listens on 127.0.0.1; port 0 picks a free one.
     bool ecouter(quint16 port = 0);
     quint16 port() const;
+    // Stops listening: a new connection is refused.
+    void fermer();
 
     // The next connection without a transcript follows this one.
     void ajouterConnexion(const Transcript& transcript);
