@@ -184,7 +184,7 @@ QStringList MainWindow_Lormet::_listeServeur(const QString& url)
 
 void MainWindow_Lormet::_arreteTransferts()
 {
-    const bool enCours = m_requete || m_uploadeur || m_chargementContacts;
+    const bool enCours = m_requete || m_uploadeur || m_dialogueImages || m_chargementContacts;
     if (!enCours || m_arrete)
         return;
     m_arrete = true;
@@ -192,6 +192,8 @@ void MainWindow_Lormet::_arreteTransferts()
         m_requete->arreter();
     if (m_uploadeur)
         m_uploadeur->arreter();
+    if (m_dialogueImages)
+        m_dialogueImages->arreteChargement();
     if (m_chargementContacts)
         m_modele->stoppeTelechargement();
     _messageErreur(TexteArret);
@@ -395,7 +397,11 @@ void MainWindow_Lormet::_insereImageServeur()
     // Modal from the start: the window is not used while the images load.
     dialogue.setModal(true);
     dialogue.show();
+    m_dialogueImages = &dialogue;
     attendre([&dialogue] { dialogue.chargeImages(); });
+    m_dialogueImages = nullptr;
+    if (m_arrete)
+        return;
     if (attendre(dialogue) == QDialog::Accepted && !dialogue.imageSelectionnee().isEmpty())
         _insereImage(dossierImagesLocal() + dialogue.imageSelectionnee());
 }

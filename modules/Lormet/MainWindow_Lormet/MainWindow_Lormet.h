@@ -19,6 +19,7 @@
 
 class H_ThreadTelechargeur;
 class H_Uploadeur;
+class JDialogImageServeur;
 class JCsvItemModel;
 class JItem;
 class QLabel;
@@ -124,6 +125,7 @@ private:
     // What a close stops.
     QPointer<H_ThreadTelechargeur> m_requete;
     QPointer<H_Uploadeur> m_uploadeur;
+    QPointer<JDialogImageServeur> m_dialogueImages; // while it loads
     bool m_chargementContacts = false;
     // The close stopped the operation under way: it goes no further.
     bool m_arrete = false;

@@ -1453,6 +1453,9 @@ void tst_MainWindow_Lormet::fermeturePendantLesEchanges_data()
     QTest::newRow("une liste de contacts") << "/csv/clients.csv";
     QTest::newRow("images du serveur") << "/qt/liste-image-email";
     QTest::newRow("envoi d'une image") << "/qt/post-image-email";
+    // The images' dialog is modal: the window system's close cannot reach the window, the
+    // launcher's tray menu closes it directly.
+    QTest::newRow("une image du serveur") << "/img/email/bleue.png";
 }
 
 // While the window waits for the server, its progress dialog blocks no window, so that a
@@ -1463,6 +1466,7 @@ void tst_MainWindow_Lormet::fermeturePendantLesEchanges()
     QFETCH(QString, chemin);
     const bool demarrage = chemin.startsWith(QLatin1String("/qt/liste-csv")) || chemin.startsWith(QLatin1String("/csv/"));
     const bool upload = chemin == QLatin1String("/qt/post-image-email");
+    const bool image = chemin.startsWith(QLatin1String("/img/"));
     // One byte every half second: a minute for the whole answer.
     FakeHttpServer::Reponse lente = FakeHttpServer::Reponse::texte(QByteArray(120, ' '));
     if (chemin.startsWith(QLatin1String("/csv/")))
@@ -1473,7 +1477,10 @@ void tst_MainWindow_Lormet::fermeturePendantLesEchanges()
     const auto retablir = qScopeGuard([this]() {
         serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Image enregistrée"), "POST");
         serveur.route("/csv/clients.csv", liste(Clients));
+        serveur.route("/img/email/bleue.png", FakeHttpServer::Reponse::texte(png(Qt::blue)));
     });
+    if (image)
+        serveur.route("/qt/liste-image-email", FakeHttpServer::Reponse::texte("bleue.png,rouge.png"));
 
     if (demarrage) {
         m_fenetre = new MainWindow_Lormet(nullptr);
@@ -1502,15 +1509,19 @@ void tst_MainWindow_Lormet::fermeturePendantLesEchanges()
         if (r.chemin != chemin)
             return;
         pendant = actives();
-        m_fenetre->windowHandle()->close();
+        if (image)
+            m_fenetre->close();
+        else
+            m_fenetre->windowHandle()->close();
     });
     // Whatever would follow the transfer does not come.
     bool dialogue = false;
-    const char* suite = upload ? "JDialogWebView" : "JDialogImageServeur";
-    TestSupport::surDialogue(suite, [&](QWidget* d) {
-        dialogue = true;
-        static_cast<QDialog*>(d)->reject();
-    }, 3000);
+    if (!image) {
+        TestSupport::surDialogue(upload ? "JDialogWebView" : "JDialogImageServeur", [&](QWidget* d) {
+            dialogue = true;
+            static_cast<QDialog*>(d)->reject();
+        }, 3000);
+    }
     if (demarrage) {
         m_fenetre->show();
         QVERIFY(QTest::qWaitFor([this]() { return w<QTreeView>("treeViewCsv")->model() != nullptr; }, 30000));
@@ -1519,10 +1530,15 @@ void tst_MainWindow_Lormet::fermeturePendantLesEchanges()
     } else {
         w<QToolButton>("toolButtonImage")->menu()->actions().value(0)->trigger();
     }
-    QCOMPARE(pendant, QStringList());
+    QCOMPARE(pendant, image ? avant : QStringList());
     QCOMPARE(fermetures.count(), 1);
     QCOMPARE(actives(), avant);
     QVERIFY(!dialogue);
+    if (image) {
+        // Nothing inserted, and the next image not fetched.
+        QVERIFY(!editeur()->toHtml().contains("bleue.png"));
+        QCOMPARE(serveur.nombreRequetes("/img/email/rouge.png"), 0);
+    }
     const QString arret = QStringLiteral("Opération arrétée par l'utilisateur.");
     QCOMPARE(lignesSortie().last(), arret);
     QCOMPARE(lignesSortie().count(arret), 1);
