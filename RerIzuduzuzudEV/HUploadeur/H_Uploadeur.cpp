@@ -89,8 +89,8 @@ void H_Uploadeur::finichedUploadElement(QNetworkReply* reply)
 {
     const QByteArray reponse = reply->readAll();
     reply->deleteLater();
-    // A failed upload has told why: its error page is no answer of the server's.
-    if (reply->error() != QNetworkReply::NoError)
+    // A failed upload has told why, naming its file: an empty error page adds nothing.
+    if (reply->error() != QNetworkReply::NoError && reponse.isEmpty())
         return;
     // UTF-8 up to the first NUL byte.
     emit onMessage(QString::fromUtf8(reponse.constData()));

@@ -155,7 +155,7 @@ void MainWindow_Lormet::_initialise()
             return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-csv"));
         });
 
-        m_modele = new JCsvItemModel(m_arrete ? QStringList() : listes, this);
+        m_modele = new JCsvItemModel(listes, this);
         connect(m_modele, &JAbstractItemModel::onProgressionParse, this, &MainWindow_Lormet::_progressionParse);
         connect(m_modele, &JAbstractItemModel::onMessageErreur, this, &MainWindow_Lormet::_messageErreur);
         m_chargementContacts = true;

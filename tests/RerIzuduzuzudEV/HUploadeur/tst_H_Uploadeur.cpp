@@ -113,22 +113,26 @@ void tst_H_Uploadeur::echec_data()
 {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("erreur");
-    QTest::newRow("connexion refusée") << "refus" << "Connection refusée";
-    QTest::newRow("serveur muet") << "muet" << "Opération annulée";
-    QTest::newRow("adresse inconnue du serveur") << "404" << "Contenu introuvable";
+    QTest::addColumn<QStringList>("reponses"); // the server's words, when it has some
+    QTest::newRow("connexion refusée") << "refus" << "Connection refusée" << QStringList();
+    QTest::newRow("serveur muet") << "muet" << "Opération annulée" << QStringList();
+    QTest::newRow("adresse inconnue du serveur") << "404" << "Contenu introuvable" << QStringList();
+    QTest::newRow("refus expliqué") << "400" << "Opération protocole invalide" << QStringList{"Image refusée"};
 }
 
 // The synchronous upload always comes back; a failure is told once, naming the file, and
-// the error page is no answer of the server's.
+// an empty error page gives no empty answer.
 void tst_H_Uploadeur::echec()
 {
     QFETCH(QString, cas);
     QFETCH(QString, erreur);
+    QFETCH(QStringList, reponses);
     QVERIFY(m_env->ecrireFichier("image.jpg", "jpeg"));
     FakeHttpServer::Reponse silence;
     silence.silence = true;
     m_serveur->route("/muet", silence, "POST");
-    m_serveur->route("/404", FakeHttpServer::Reponse::html("<html><body>Introuvable</body></html>", 404), "POST");
+    m_serveur->route("/404", FakeHttpServer::Reponse::texte("", 404), "POST");
+    m_serveur->route("/400", FakeHttpServer::Reponse::texte("Image refusée", 400), "POST");
     QUrl url = m_serveur->url("/" + cas);
     if (cas == QLatin1String("refus"))
         url = QUrl(QStringLiteral("http://127.0.0.1:%1/qt/post-image-email").arg(FakeHttpServer::portFerme()));
@@ -136,10 +140,10 @@ void tst_H_Uploadeur::echec()
     H_Uploadeur uploadeur;
     uploadeur.delaiTransfert = 300;
     QSignalSpy erreurs(&uploadeur, qOverload<QString>(&H_Uploadeur::onMessageErreur));
-    QSignalSpy reponses(&uploadeur, &H_Uploadeur::onMessage);
+    QSignalSpy reponsesRecues(&uploadeur, &H_Uploadeur::onMessage);
     uploadeur.uploaderSynchrone(url, m_env->chemin("image.jpg"));
     QCOMPARE(TestSupport::textes(erreurs), QStringList{erreur + " : " + m_env->chemin("image.jpg")});
-    QCOMPARE(reponses.size(), 0);
+    QCOMPARE(TestSupport::textes(reponsesRecues), reponses);
 }
 
 // Stopped by its owner: it comes back at once, without a word.

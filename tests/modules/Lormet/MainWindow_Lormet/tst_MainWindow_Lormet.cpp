@@ -1326,7 +1326,7 @@ void tst_MainWindow_Lormet::imageSupprimeeEnvoyeeQuandMeme()
 // An image the server does not take: one red line naming it, and the status ends on it.
 void tst_MainWindow_Lormet::imageNonEnvoyee()
 {
-    serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Introuvable", 404), "POST");
+    serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("", 404), "POST");
     const auto retablir = qScopeGuard([this]() {
         serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Image enregistrée"), "POST");
     });
