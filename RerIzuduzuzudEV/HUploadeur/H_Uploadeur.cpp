@@ -13,6 +13,11 @@ H_Uploadeur::H_Uploadeur(QObject* parent)
 {
     connect(manager, &QNetworkAccessManager::finished, this, &H_Uploadeur::finichedUploadElement);
     connect(this, &H_Uploadeur::onProgressionUpload, this, &H_NetworkAbstract::progressionAction);
+    // "Annuler" on the progress dialog stops the upload it shows.
+    connect(this, &H_NetworkAbstract::onUserStop, this, [this]() {
+        if (m_reply)
+            m_reply->abort();
+    });
 }
 
 void H_Uploadeur::uploader(const QUrl& url, const QString& chemin)
@@ -48,8 +53,12 @@ void H_Uploadeur::uploader(const QUrl& url, const QString& chemin)
     _afficheProgressionDialog(QStringLiteral("Upload en cours"),
                               QStringLiteral("Envois de l'élément ' ") + chemin + QStringLiteral(" en cours ..."));
     QNetworkReply* reply = manager->post(requete, corps);
+    m_reply = reply;
     connect(reply, &QNetworkReply::uploadProgress, this, &H_Uploadeur::onProgressionUpload);
-    connect(reply, &QNetworkReply::errorOccurred, this, &H_NetworkAbstract::messageErreur);
+    // The network's text alone would not say which file failed.
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, chemin](QNetworkReply::NetworkError code) {
+        _signaleErreur(code, texteErreur(code) + QStringLiteral(" : ") + chemin);
+    });
     if (!synchrone)
         return;
 
@@ -80,6 +89,17 @@ void H_Uploadeur::finichedUploadElement(QNetworkReply* reply)
 {
     const QByteArray reponse = reply->readAll();
     reply->deleteLater();
+    // A failed upload has told why, naming its file: an empty error page adds nothing.
+    if (reply->error() != QNetworkReply::NoError && reponse.isEmpty())
+        return;
     // UTF-8 up to the first NUL byte.
     emit onMessage(QString::fromUtf8(reponse.constData()));
+}
+
+void H_Uploadeur::arreter()
+{
+    if (!m_reply || m_reply->isFinished())
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
 }

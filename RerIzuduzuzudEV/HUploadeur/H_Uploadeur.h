@@ -3,11 +3,13 @@
 
 #include "H_NetworkAbstract.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 // Sends one local file as a multipart/form-data POST (a single "upload" field) and
-// reports the server's answer on onMessage. Synchronous variants wait in a nested loop.
+// reports the server's answer on onMessage, a failure on onMessageErreur naming the file.
+// Synchronous variants wait in a nested loop.
 class H_Uploadeur : public H_NetworkAbstract
 {
     Q_OBJECT
@@ -27,6 +29,11 @@ public slots:
     void uploaderSynchrone(const QUrl& url, const QString& chemin);
     void uploaderSynchrone(const QString& url, const QString& chemin);
     void finichedUploadElement(QNetworkReply* reply);
+    // Stops the upload under way without a message; its end is still reported.
+    void arreter();
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
 
 #endif // H_UPLOADEUR_H

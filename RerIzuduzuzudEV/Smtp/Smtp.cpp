@@ -71,13 +71,12 @@ Smtp::~Smtp()
     delete m_socket;
 }
 
-void Smtp::initialise(const QString& hote, quint16 port, const QString& expediteurAdresse,
-                      const QString& utilisateur, const QString& motDePasse,
-                      const Parametres& parametres)
+void Smtp::initialise(const QString& hote, quint16 port, const QString& utilisateur,
+                      const QString& motDePasse, const Parametres& parametres)
 {
     m_hote = hote;
     m_port = port;
-    expediteur = expediteurAdresse;
+    m_loginRefuse = false;
     m_utilisateur = utilisateur;
     m_motDePasse = motDePasse;
     m_parametres = parametres;
@@ -216,39 +215,47 @@ void Smtp::stateChanged(QAbstractSocket::SocketState etatSocket)
 {
     m_etatSocket = etatSocket;
     qCDebug(lcSmtp) << Q_FUNC_INFO << "stateChanged" << etatSocket;
-    if (etatSocket == QAbstractSocket::UnconnectedState)
-        _perdu();
+    // Qt may tell the error that ended a connection only after this (a refused connection):
+    // the end is judged once it is known, and only if no new connection has begun since.
+    if (etatSocket == QAbstractSocket::UnconnectedState && m_phase != Deconnecte) {
+        const int connexion = m_connexions;
+        QMetaObject::invokeMethod(
+            this,
+            [this, connexion]() {
+                if (connexion == m_connexions)
+                    _perdu();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void Smtp::errorReceived(QAbstractSocket::SocketError erreur)
 {
+    // Told once, with the connection's end that follows it (_perdu): one failure, one line.
     m_derniereErreur = erreur;
-    QString texte;
-    switch (erreur) {
+}
+
+QString Smtp::_texteErreurSocket(const QString& defaut) const
+{
+    switch (m_derniereErreur) {
     case QAbstractSocket::ConnectionRefusedError:
-        texte = QStringLiteral("Connexion refusée par le serveur SMTP.");
-        break;
+        return QStringLiteral("Connexion refusée par le serveur SMTP.");
     case QAbstractSocket::RemoteHostClosedError:
-        texte = QStringLiteral("Le serveur SMTP a fermé la connexion.");
-        break;
+        return QStringLiteral("Le serveur SMTP a fermé la connexion.");
     case QAbstractSocket::HostNotFoundError:
-        texte = QStringLiteral("Serveur SMTP introuvable : ") + m_hote;
-        break;
+        return QStringLiteral("Serveur SMTP introuvable : ") + m_hote;
     case QAbstractSocket::SocketTimeoutError:
-        texte = QStringLiteral("Délai dépassé sur la connexion au serveur SMTP.");
-        break;
+        return QStringLiteral("Délai dépassé sur la connexion au serveur SMTP.");
     case QAbstractSocket::NetworkError:
-        texte = QStringLiteral("Erreur du réseau vers le serveur SMTP.");
-        break;
+        return QStringLiteral("Erreur du réseau vers le serveur SMTP.");
     case QAbstractSocket::SslHandshakeFailedError:
-        texte = QStringLiteral("Échec du chiffrement avec le serveur SMTP.");
-        break;
+        return QStringLiteral("Échec du chiffrement avec le serveur SMTP.");
+    case QAbstractSocket::UnknownSocketError: // also "none yet" (-1)
+        return defaut;
     default:
-        texte = QStringLiteral("Erreur de connexion au serveur SMTP (") + m_socket->errorString()
+        return QStringLiteral("Erreur de connexion au serveur SMTP (") + m_socket->errorString()
             + QStringLiteral(").");
-        break;
     }
-    emit statusErreur(texte);
 }
 
 void Smtp::readyRead()
@@ -258,32 +265,44 @@ void Smtp::readyRead()
     m_tampon += m_socket->readAll();
     // A reply is complete at its last line ("250 ..."); "250-..." lines announce more.
     for (;;) {
-        int debut = 0;
         int fin = -1;
         for (;;) {
-            const int nl = m_tampon.indexOf('\n', debut);
+            const int nl = m_tampon.indexOf('\n', m_analyse);
             if (nl < 0)
                 break;
-            const bool suite = nl - debut > 3 && m_tampon.at(debut + 3) == '-';
-            debut = nl + 1;
+            const bool suite = nl - m_analyse > 3 && m_tampon.at(m_analyse + 3) == '-';
+            m_analyse = nl + 1;
             if (!suite) {
-                fin = debut;
+                fin = m_analyse;
                 break;
             }
+        }
+        // Bounded in size as in time: a relay flooding its reply fills no memory.
+        if ((fin < 0 ? m_tampon.size() : fin) > TailleReponseMax) {
+            _videTampon();
+            _panne(QStringLiteral("Le serveur SMTP envoie une réponse sans fin."));
+            return;
         }
         if (fin < 0)
             return;
         const QByteArray reponse = m_tampon.left(fin);
         m_tampon.remove(0, fin);
+        m_analyse = 0;
         qCDebug(lcSmtp).noquote() << Q_FUNC_INFO
                                   << _masque(texteReponse(reponse)).remove(QLatin1Char('\r')).trimmed();
         _traite(reponse);
         // Nothing read before the TLS handshake may count as an encrypted reply.
         if (m_phase == Chiffrement || m_phase == Deconnecte) {
-            m_tampon.clear();
+            _videTampon();
             return;
         }
     }
+}
+
+void Smtp::_videTampon()
+{
+    m_tampon.clear();
+    m_analyse = 0;
 }
 
 void Smtp::_traite(const QByteArray& reponse)
@@ -404,7 +423,9 @@ void Smtp::_traiteAuth(const QByteArray& code)
         emit etatOk();
     } else {
         // Without a login every message would be refused: the connection is closed
-        // and the send waiting for it ends here.
+        // and the send waiting for it ends here. Refused for good, the same login would
+        // only be refused again (and some relays lock an account that insists).
+        m_loginRefuse = code.startsWith('5');
         _abandonne(true, QStringLiteral("Authentification refusée par le serveur SMTP."));
         emit etatNok();
     }
@@ -539,13 +560,14 @@ void Smtp::_passe(Phase phase)
 
 void Smtp::_connexion()
 {
+    ++m_connexions;
     m_etatSocket = 0;
     m_derniereErreur = -1;
     m_chiffre = false;
     m_ouvertureDefinitivementRatee = false;
     _passe(Deconnecte);
     m_socket->abort();
-    m_tampon.clear();
+    _videTampon();
     _passe(Accueil);
     m_socket->connectToHost(m_hote, m_port);
 }
@@ -573,11 +595,14 @@ void Smtp::_perdu()
         _finTransaction(m_issueApresRset);
         return;
     case Accueil:
-        _signale(QStringLiteral("Connexion au serveur SMTP impossible."));
+        _signale(_texteErreurSocket(QStringLiteral("Connexion au serveur SMTP impossible.")));
+        // Nobody listens there, or no such host: trying again at once would not change that.
+        m_ouvertureDefinitivementRatee = m_derniereErreur == QAbstractSocket::ConnectionRefusedError
+            || m_derniereErreur == QAbstractSocket::HostNotFoundError;
         _passe(Deconnecte);
         return;
     default:
-        _signale(QStringLiteral("Connexion au serveur SMTP perdue."));
+        _signale(_texteErreurSocket(QStringLiteral("Connexion au serveur SMTP perdue.")));
         _passe(Deconnecte);
         if (phase == FinMessage)
             _finTransaction(Echec); // the relay may have the message: no second copy
@@ -654,6 +679,12 @@ bool Smtp::_prepare(const QString& adresse, QString* de, QString* a)
         _termine(Resultat::NonEnvoye, QStringLiteral("Un envoi est déjà en cours."));
         return false;
     }
+    if (m_loginRefuse) {
+        // Told when the relay refused it: the send ends on that reason, without a new line.
+        m_resultat = Resultat::NonEnvoye;
+        m_erreur = QStringLiteral("Authentification refusée par le serveur SMTP.");
+        return false;
+    }
     // A bad sender spoils every message, a bad recipient only its own.
     *de = adresseAscii(expediteur);
     if (de->isEmpty()) {
@@ -678,7 +709,8 @@ void Smtp::_envoie(const QString& de, const QString& a, const QByteArray& messag
 
     Issue issue = Perdu;
     for (int essai = 0; essai < kEssais; ++essai) {
-        if (m_phase == Deconnecte)
+        // A connection whose end is not judged yet is gone all the same.
+        if (m_phase == Deconnecte || m_socket->state() == QAbstractSocket::UnconnectedState)
             _connexion();
         if (!_attend([this] { return m_phase == Pret || m_phase == Deconnecte; }))
             return;

@@ -49,12 +49,16 @@ public:
 
     // Stores the relay, the login and the settings, then opens the connection; the
     // greeting and the login go on from the event loop.
-    void initialise(const QString& hote, quint16 port, const QString& expediteur,
-                    const QString& utilisateur, const QString& motDePasse,
-                    const Parametres& parametres);
+    void initialise(const QString& hote, quint16 port, const QString& utilisateur,
+                    const QString& motDePasse, const Parametres& parametres);
 
-    // Sender of the messages (MAIL FROM and From:); the login keeps its own user name.
+    // Sender of the messages (MAIL FROM and From:), set by the caller before it sends; the
+    // login keeps its own user name.
     QString expediteur;
+
+    // Longest reply taken from the relay, in bytes. RFC 5321 caps a line at 512 octets and
+    // an EHLO reply holds a few dozen lines: a relay past this sends a reply without end.
+    static constexpr int TailleReponseMax = 64 * 1024;
 
     int delaiReponse() const { return m_delaiReponse; }
     void setDelaiReponse(int ms) { m_delaiReponse = ms; }
@@ -121,6 +125,9 @@ private:
 
     void _connexion();
     void _traite(const QByteArray& reponse);
+    void _videTampon();
+    // The socket's reason for a connection gone, in French; `defaut` when it has none.
+    QString _texteErreurSocket(const QString& defaut) const;
     // One handler per phase of the dialogue, given the reply's code and its text.
     void _traiteAccueil(const QByteArray& code, const QString& texte);
     void _traiteEhlo(const QByteArray& code, const QString& texte, const QByteArray& reponse);
@@ -154,10 +161,14 @@ private:
     QByteArray _credential() const;
 
     Phase m_phase = Deconnecte;
+    // Connections opened so far: tells whether an end reported later is the current one's.
+    int m_connexions = 0;
     // Kept as the socket reports them.
     int m_etatSocket = 0;
     int m_derniereErreur = -1;
     QByteArray m_tampon;
+    // Where the first line of m_tampon not yet looked at begins.
+    int m_analyse = 0;
     QByteArray m_message;
     QString m_expediteurEnvoi;
     QString m_destinataire;
@@ -168,6 +179,8 @@ private:
     Parametres m_parametres;
     bool m_chiffre = false;
     bool m_ouvertureDefinitivementRatee = false;
+    // The relay refused the login for good (5xx): the same login is not tried again.
+    bool m_loginRefuse = false;
     bool m_envoiEnCours = false;
     Issue m_issue = EnCours;
     Issue m_issueApresRset = Refuse;

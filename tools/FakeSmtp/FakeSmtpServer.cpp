@@ -45,6 +45,11 @@ quint16 FakeSmtpServer::port() const
     return m_serveur->serverPort();
 }
 
+void FakeSmtpServer::fermer()
+{
+    m_serveur->close();
+}
+
 void FakeSmtpServer::ajouterConnexion(const Transcript& transcript)
 {
     m_transcripts.append(transcript);
@@ -59,6 +64,16 @@ void FakeSmtpServer::definirIdentifiants(const QString& utilisateur, const QStri
 QList<QByteArray> FakeSmtpServer::lignes(int connexion) const
 {
     return connexion < m_connexions.size() ? m_connexions.at(connexion).lignes : QList<QByteArray>();
+}
+
+bool FakeSmtpServer::ouverte(int connexion) const
+{
+    return connexion < m_connexions.size() && m_connexions.at(connexion).socket;
+}
+
+qint64 FakeSmtpServer::octetsEcrits(int connexion) const
+{
+    return connexion < m_connexions.size() ? m_connexions.at(connexion).ecrits : 0;
 }
 
 void FakeSmtpServer::_nouvelleConnexion()
@@ -163,7 +178,9 @@ void FakeSmtpServer::_ligneScriptee(int index, const QByteArray& ligne)
 void FakeSmtpServer::_lignePermissive(int index, const QByteArray& ligne)
 {
     const QByteArray verbe = ligne.split(' ').first().toUpper();
-    if (verbe == "EHLO") {
+    if (verbe == "EHLO" && m_comportement == Deferlant) {
+        _deferler(index);
+    } else if (verbe == "EHLO") {
         _repondre(index, {"250-relais.example\r\n250 AUTH PLAIN\r\n"}, false);
     } else if (verbe == "HELO") {
         _repondre(index, {"250 relais.example\r\n"}, false);
@@ -217,7 +234,7 @@ void FakeSmtpServer::_pomper(int index)
             c.socket->disconnectFromHost();
         return;
     }
-    c.socket->write(c.aEcrire.takeFirst());
+    c.ecrits += c.socket->write(c.aEcrire.takeFirst());
     c.socket->flush();
     if (c.aEcrire.isEmpty()) {
         _pomper(index);
@@ -229,4 +246,18 @@ void FakeSmtpServer::_pomper(int index)
         if (socket)
             _pomper(index);
     });
+}
+
+void FakeSmtpServer::_deferler(int index)
+{
+    QTcpSocket* socket = m_connexions.at(index).socket;
+    static const QByteArray bloc = QByteArray("250-relais.example encore une ligne\r\n").repeated(2000);
+    // A new block as soon as the last one is nearly gone: the client gets what it can read,
+    // and this side holds no more than two blocks.
+    auto ecrire = [this, index, socket]() {
+        if (m_connexions.at(index).socket == socket && socket->bytesToWrite() < bloc.size())
+            m_connexions[index].ecrits += socket->write(bloc);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, ecrire);
+    ecrire();
 }

@@ -37,7 +37,8 @@ public:
         Muet,          // accepts the connection and never says a word
         FermeAussitot, // closes each connection as soon as it is accepted
         MuetAuLogin,   // permissive, but never answers AUTH
-        Intarissable   // permissive, after a greeting of continuation lines that goes on for 9 s
+        Intarissable,  // permissive, after a greeting of continuation lines that goes on for 9 s
+        Deferlant      // greets, then answers EHLO with continuation lines as fast as it can, for ever
     };
 
     explicit FakeSmtpServer(QObject* parent = nullptr);
@@ -46,6 +47,8 @@ public:
     // Listens on 127.0.0.1; port 0 picks a free one.
     bool ecouter(quint16 port = 0);
     quint16 port() const;
+    // Stops listening: a new connection is refused.
+    void fermer();
 
     // The next connection without a transcript follows this one.
     void ajouterConnexion(const Transcript& transcript);
@@ -57,6 +60,10 @@ public:
     void definirDestinatairesRefuses(const QList<QByteArray>& adresses) { m_refuses = adresses; }
 
     int connexions() const { return m_connexions.size(); }
+    // The connection is still open.
+    bool ouverte(int connexion) const;
+    // Bytes written to the client on one connection.
+    qint64 octetsEcrits(int connexion) const;
     // The client's lines on one connection (CR LF removed, message content left out).
     QList<QByteArray> lignes(int connexion) const;
     // Every message's DATA as received (dot-stuffing kept, final ".\r\n" removed).
@@ -82,6 +89,7 @@ private:
         bool ecritureEnCours = false;
         bool couperApres = false;
         bool authentifie = false;
+        qint64 ecrits = 0;
     };
 
     void _nouvelleConnexion();
@@ -91,6 +99,7 @@ private:
     void _lignePermissive(int index, const QByteArray& ligne);
     void _repondre(int index, const QList<QByteArray>& morceaux, bool couper);
     void _pomper(int index);
+    void _deferler(int index);
 
     QTcpServer* m_serveur;
     QList<Transcript> m_transcripts;

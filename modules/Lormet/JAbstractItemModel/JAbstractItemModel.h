@@ -30,7 +30,8 @@ signals:
     void onTrouve(QModelIndex index);
 
 public slots:
-    void stoppeTelechargement();
+    // Stops the download under way, and the loading after it.
+    virtual void stoppeTelechargement();
     void _supprTelechargement();
     void _messageErreurTelechargement(QString texte);
     void _ProvideAuthentication(QNetworkReply* reply, QAuthenticator* authenticator);

@@ -24,10 +24,11 @@ void JCsvItemModel::initialise()
 {
     QPointer<JCsvItemModel> garde(this);
     JFichierServeur* fichier = new JFichierServeur(this);
+    m_fichier = fichier;
     // A failed download is told by the downloader's own reason, not by the reading after it.
     connect(fichier, &JFichierServeur::onMessageErreur, this, &JAbstractItemModel::onMessageErreur);
     const int n = m_listes.size();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !stop; ++i) {
         emit onProgressionParse(i * 100 / n);
         nomFichier = m_listes.at(i);
         if (!nomFichierValide(nomFichier)) {
@@ -38,7 +39,7 @@ void JCsvItemModel::initialise()
         const bool telecharge = fichier->telechargeSynchrone();
         if (!garde)
             return;
-        if (telecharge)
+        if (telecharge && !stop)
             _litFichier();
     }
     emit onProgressionParse(100);
@@ -88,6 +89,13 @@ void JCsvItemModel::_ajouteContacts(JItem* liste, const QList<QStringList>& lign
         contact->setValeur(2, infos);
         liste->enfants.append(contact);
     }
+}
+
+void JCsvItemModel::stoppeTelechargement()
+{
+    JAbstractItemModel::stoppeTelechargement();
+    if (m_fichier)
+        m_fichier->arreter();
 }
 
 JItem* JCsvItemModel::_item(const QModelIndex& index) const

@@ -4,8 +4,10 @@
 #include "JAbstractItemModel.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
+class JFichierServeur;
 class JItem;
 
 // The contact tree: one node per contact list fetched from the server's "/csv/"
@@ -22,6 +24,9 @@ public:
 
     JItem* racine() const { return m_racine; }
 
+    // The list under way stops, and no other is fetched.
+    void stoppeTelechargement() override;
+
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -37,6 +42,7 @@ private:
 
     QStringList m_listes;
     JItem* m_racine;
+    QPointer<JFichierServeur> m_fichier; // while initialise() runs
 };
 
 #endif // JCSVITEMMODEL_H

@@ -44,13 +44,14 @@ void JDialogImageServeur::chargeImages()
     progression.setMinimumDuration(10);
     progression.setCancelButton(nullptr);
 
-    for (int i = 0; i < m_images.size(); ++i) {
+    for (int i = 0; i < m_images.size() && !m_arret; ++i) {
         const QString& nom = m_images.at(i);
         // A name from the server only ever names a file inside the local folder.
         if (JAbstractItemModel::nomFichierValide(nom)) {
             JFichierServeur fichier;
+            m_fichier = &fichier;
             fichier.initialise(nom, m_dossierServeur, m_dossierLocal, 100);
-            if (fichier.telechargeSynchrone()) {
+            if (fichier.telechargeSynchrone() && !m_arret) {
                 JImageSelection* vignette = new JImageSelection(m_dossierLocal + nom);
                 vignette->setMaximumHeight(200);
                 vignette->setMaximumWidth(180);
@@ -61,6 +62,13 @@ void JDialogImageServeur::chargeImages()
         }
         progression.setValue(i + 1);
     }
+}
+
+void JDialogImageServeur::arreteChargement()
+{
+    m_arret = true;
+    if (m_fichier)
+        m_fichier->arreter();
 }
 
 QString JDialogImageServeur::imageSelectionnee() const

@@ -2,8 +2,11 @@
 #define JDIALOGIMAGESERVEUR_H
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+class JFichierServeur;
 
 namespace Ui {
 class JDialogImageServeur;
@@ -30,6 +33,8 @@ signals:
 
 public slots:
     void changeSelection(bool coche, QString chemin);
+    // The image under way stops, and no other is fetched.
+    void arreteChargement();
 
 private:
     Ui::JDialogImageServeur* ui;
@@ -37,6 +42,8 @@ private:
     QString m_dossierServeur;
     QString m_dossierLocal;
     QString m_selection;
+    QPointer<JFichierServeur> m_fichier; // while chargeImages() fetches it
+    bool m_arret = false;
 };
 
 #endif // JDIALOGIMAGESERVEUR_H

@@ -28,6 +28,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLormet, "jolvo.lormet")
 
+const QString TexteArret = QStringLiteral("Opération arrétée par l'utilisateur.");
+
 // The copies of disk images and the cached server images.
 QString dossierImagesLocal()
 {
@@ -122,6 +124,8 @@ MainWindow_Lormet::MainWindow_Lormet(QWidget* parent)
     connect(m_smtp, &Smtp::statusErreur, this, &MainWindow_Lormet::_statusServeurErreur);
     connect(m_smtp, &Smtp::etat, ui->pushButtonLormets, &QWidget::setEnabled);
 
+    connect(this, &MainWindowModule::prog_close, this, &MainWindow_Lormet::_arreteTransferts);
+
     QTimer::singleShot(100, this, &MainWindow_Lormet::_initialise);
 }
 
@@ -133,13 +137,15 @@ MainWindow_Lormet::~MainWindow_Lormet()
 void MainWindow_Lormet::_initialise()
 {
     using Cle = JConfiguration::Cle;
-    const QString robot = JConfiguration::texte(Cle::SmtpExpediteur);
     Smtp::Parametres parametres;
     parametres.domaine = JConfiguration::texte(Cle::SmtpDomaine);
     parametres.fichierCa = JConfiguration::texte(Cle::SmtpCa);
+    // The robot logs in; the sender is the address typed, given at each campaign.
     m_smtp->initialise(JConfiguration::texte(Cle::SmtpHote), quint16(JConfiguration::entier(Cle::SmtpPort)),
-                       robot, robot, JConfiguration::motDePasse(), parametres);
+                       JConfiguration::texte(Cle::SmtpExpediteur), JConfiguration::motDePasse(), parametres);
 
+    const int echecs = m_echecs;
+    m_arrete = false;
     _message(QStringLiteral("Chargement des listes de contacts"));
     {
         // The download's and the read's dialogs block no window, so that its close reaches it:
@@ -152,17 +158,20 @@ void MainWindow_Lormet::_initialise()
         m_modele = new JCsvItemModel(listes, this);
         connect(m_modele, &JAbstractItemModel::onProgressionParse, this, &MainWindow_Lormet::_progressionParse);
         connect(m_modele, &JAbstractItemModel::onMessageErreur, this, &MainWindow_Lormet::_messageErreur);
+        m_chargementContacts = true;
         attendre([this] { m_modele->initialise(); });
+        m_chargementContacts = false;
     }
 
     ui->treeViewCsv->setModel(m_modele);
     _ajusteColonnes();
-    _message(QStringLiteral("Prêt à l'envois."));
+    _finOperation(echecs, QStringLiteral("Prêt à l'envois."));
 }
 
 QStringList MainWindow_Lormet::_listeServeur(const QString& url)
 {
     H_ThreadTelechargeur telechargeur;
+    m_requete = &telechargeur;
     connect(&telechargeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this,
             &MainWindow_Lormet::_messageErreur);
     // Handed as text, so that an invalid URL is named as it was given.
@@ -171,6 +180,34 @@ QStringList MainWindow_Lormet::_listeServeur(const QString& url)
     if (!telechargeur.telechargementReussi())
         return QStringList();
     return QString::fromUtf8(reponse.constData()).split(QLatin1Char(','));
+}
+
+void MainWindow_Lormet::_arreteTransferts()
+{
+    const bool enCours = m_requete || m_uploadeur || m_dialogueImages || m_chargementContacts;
+    if (!enCours || m_arrete)
+        return;
+    m_arrete = true;
+    if (m_requete)
+        m_requete->arreter();
+    if (m_uploadeur)
+        m_uploadeur->arreter();
+    if (m_dialogueImages)
+        m_dialogueImages->arreteChargement();
+    if (m_chargementContacts)
+        m_modele->stoppeTelechargement();
+    _messageErreur(TexteArret);
+}
+
+void MainWindow_Lormet::_finOperation(int echecs, const QString& succes)
+{
+    if (m_echecs == echecs) {
+        _message(succes);
+        return;
+    }
+    // Told in the log already: the status line only comes back to it.
+    m_message->setText(m_dernierEchec);
+    m_message->setStyleSheet(QStringLiteral("color:red;"));
 }
 
 void MainWindow_Lormet::_ajouteLog(QTextEdit* log, const QString& texte, bool erreur)
@@ -208,6 +245,8 @@ void MainWindow_Lormet::_message(QString texte)
 void MainWindow_Lormet::_messageErreur(QString texte)
 {
     qCDebug(lcLormet) << Q_FUNC_INFO << texte;
+    ++m_echecs;
+    m_dernierEchec = texte;
     m_message->setText(texte);
     m_message->setStyleSheet(QStringLiteral("color:red;"));
     _ajouteLog(ui->textEdit_sortie, texte, true);
@@ -344,6 +383,7 @@ void MainWindow_Lormet::_insereImage(const QString& chemin)
 void MainWindow_Lormet::_insereImageServeur()
 {
     QStringList images;
+    m_arrete = false;
     {
         // The query's dialog blocks no window: the tools wait rather than start a second one.
         const SaisiesSuspendues suspension(this);
@@ -351,11 +391,17 @@ void MainWindow_Lormet::_insereImageServeur()
             return _listeServeur(JConfiguration::urlServeur() + QStringLiteral("/qt") + QStringLiteral("/liste-image-email"));
         });
     }
+    if (m_arrete)
+        return;
     JDialogImageServeur dialogue(images, dossierImagesServeur(), dossierImagesLocal(), this);
     // Modal from the start: the window is not used while the images load.
     dialogue.setModal(true);
     dialogue.show();
+    m_dialogueImages = &dialogue;
     attendre([&dialogue] { dialogue.chargeImages(); });
+    m_dialogueImages = nullptr;
+    if (m_arrete)
+        return;
     if (attendre(dialogue) == QDialog::Accepted && !dialogue.imageSelectionnee().isEmpty())
         _insereImage(dossierImagesLocal() + dialogue.imageSelectionnee());
 }
@@ -433,6 +479,7 @@ void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
 {
     qCDebug(lcLormet) << Q_FUNC_INFO << chemin;
     H_Uploadeur uploadeur(this);
+    m_uploadeur = &uploadeur;
     connect(&uploadeur, qOverload<QString>(&H_NetworkAbstract::onMessageErreur), this, &MainWindow_Lormet::_messageErreur);
     connect(&uploadeur, &H_Uploadeur::onMessage, this, &MainWindow_Lormet::_message);
     // The upload's dialog blocks no window: the message is not edited while it goes.
@@ -445,6 +492,7 @@ void MainWindow_Lormet::_uploadFichierEmail(QString chemin)
 
 QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& email)
 {
+    m_arrete = false;
     const QString document = ui->textEdit_texteHtml->toHtml();
     QString corps;
     const int balise = document.indexOf(QLatin1String("<body "));
@@ -467,10 +515,17 @@ QString MainWindow_Lormet::_messageEmail(const QString& nom, const QString& emai
         // Taken off the list first: a message built during an upload sends nothing twice.
         const QStringList images = m_aUploader;
         m_aUploader.clear();
+        const int echecs = m_echecs;
         _message(QStringLiteral("Envois des images sur le serveur ..."));
-        for (const QString& image : images)
-            _uploadFichierEmail(image);
-        _message(QStringLiteral("Fin d'envois des images sur le serveur."));
+        int i = 0;
+        while (i < images.size() && !m_arrete)
+            _uploadFichierEmail(images.at(i++));
+        if (m_arrete) {
+            // Stopped by the close: the one under way and those after it wait for the next message.
+            m_aUploader = images.mid(i - 1) + m_aUploader;
+            return html;
+        }
+        _finOperation(echecs, QStringLiteral("Fin d'envois des images sur le serveur."));
     }
     return html;
 }
@@ -555,6 +610,10 @@ void MainWindow_Lormet::_envoieA(JItem* contact, const QString& sujet, Bilan& bi
     const QString nom = contact->colonnes.value(0).toString();
     const QString adresse = contact->colonnes.value(1).toString();
     const QString html = _messageEmail(nom, adresse);
+    if (m_arrete) {
+        bilan.arrete = true;
+        return;
+    }
     attendre([&] { m_smtp->LormetHtml(adresse, nom, sujet, html); });
     // Only a contact sent, or refused for good, is unticked: the others (refused for
     // now, or never tried) are what a new send must serve.
@@ -601,6 +660,9 @@ void MainWindow_Lormet::previsuEmail()
     JDialogWebView dialogue(QStringLiteral("Prévisualisation du email"), this);
     const QString html =
         _messageEmail(QStringLiteral("Client Jolvo"), JConfiguration::texte(JConfiguration::Cle::EntrepriseExemple));
+    // The close stopped its images: the window is going.
+    if (m_arrete)
+        return;
     dialogue.afficheHtml(html);
     attendre(dialogue);
 }

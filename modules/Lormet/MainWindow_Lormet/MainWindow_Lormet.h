@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
@@ -16,6 +17,9 @@
 #define LORMET_EXPORT Q_DECL_IMPORT
 #endif
 
+class H_ThreadTelechargeur;
+class H_Uploadeur;
+class JDialogImageServeur;
 class JCsvItemModel;
 class JItem;
 class QLabel;
@@ -67,6 +71,9 @@ private slots:
     void _colorChanged(QColor couleur);
     void _alignmentChanged(Qt::Alignment alignement);
     void _uploadFichierEmail(QString chemin);
+    // On a close request: the downloads and the upload under way stop, as the other module
+    // windows stop their load; the operation waiting for them ends there.
+    void _arreteTransferts();
 
 public slots:
     void previsuEmail();
@@ -80,6 +87,9 @@ private:
     QStringList _listeServeur(const QString& url);
     void _insereImage(const QString& chemin);
     void _ajouteLog(QTextEdit* log, const QString& texte, bool erreur);
+    // The end of an operation: its success text, unless a failure was told since `echecs`
+    // (the count of failures when it began); the status then stays on the last failure.
+    void _finOperation(int echecs, const QString& succes);
     // A campaign stops after the message under way.
     bool _arret() const;
     // Names and addresses shown whole, each column within a cap.
@@ -109,6 +119,16 @@ private:
     QStringList m_aUploader;
 
     bool m_campagneEnCours = false;
+    // Failures told so far, and the last one.
+    int m_echecs = 0;
+    QString m_dernierEchec;
+    // What a close stops.
+    QPointer<H_ThreadTelechargeur> m_requete;
+    QPointer<H_Uploadeur> m_uploadeur;
+    QPointer<JDialogImageServeur> m_dialogueImages; // while it loads
+    bool m_chargementContacts = false;
+    // The close stopped the operation under way: it goes no further.
+    bool m_arrete = false;
 };
 
 #endif // MAINWINDOW_LORMET_H

@@ -15,8 +15,9 @@ private slots:
     void corps();
     void refusAvantEnvoi_data();
     void refusAvantEnvoi();
-    void serveurInjoignable_data();
-    void serveurInjoignable();
+    void echec_data();
+    void echec();
+    void arret();
 
 private:
     QScopedPointer<TestSupport::Environnement> m_env;
@@ -108,32 +109,59 @@ void tst_H_Uploadeur::refusAvantEnvoi()
     QCOMPARE(m_serveur->requetes().size(), 0);
 }
 
-void tst_H_Uploadeur::serveurInjoignable_data()
+void tst_H_Uploadeur::echec_data()
 {
-    QTest::addColumn<bool>("muet");
+    QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("erreur");
-    QTest::newRow("connexion refusée") << false << "Connection refusée";
-    QTest::newRow("serveur muet") << true << "Opération annulée";
+    QTest::addColumn<QStringList>("reponses"); // the server's words, when it has some
+    QTest::newRow("connexion refusée") << "refus" << "Connection refusée" << QStringList();
+    QTest::newRow("serveur muet") << "muet" << "Opération annulée" << QStringList();
+    QTest::newRow("adresse inconnue du serveur") << "404" << "Contenu introuvable" << QStringList();
+    QTest::newRow("refus expliqué") << "400" << "Opération protocole invalide" << QStringList{"Image refusée"};
 }
 
-// The synchronous upload always comes back.
-void tst_H_Uploadeur::serveurInjoignable()
+// The synchronous upload always comes back; a failure is told once, naming the file, and
+// an empty error page gives no empty answer.
+void tst_H_Uploadeur::echec()
 {
-    QFETCH(bool, muet);
+    QFETCH(QString, cas);
     QFETCH(QString, erreur);
+    QFETCH(QStringList, reponses);
     QVERIFY(m_env->ecrireFichier("image.jpg", "jpeg"));
     FakeHttpServer::Reponse silence;
     silence.silence = true;
     m_serveur->route("/muet", silence, "POST");
-    const QUrl url = muet ? m_serveur->url("/muet")
-                          : QUrl(QStringLiteral("http://127.0.0.1:%1/qt/post-image-email").arg(FakeHttpServer::portFerme()));
+    m_serveur->route("/404", FakeHttpServer::Reponse::texte("", 404), "POST");
+    m_serveur->route("/400", FakeHttpServer::Reponse::texte("Image refusée", 400), "POST");
+    QUrl url = m_serveur->url("/" + cas);
+    if (cas == QLatin1String("refus"))
+        url = QUrl(QStringLiteral("http://127.0.0.1:%1/qt/post-image-email").arg(FakeHttpServer::portFerme()));
 
     H_Uploadeur uploadeur;
     uploadeur.delaiTransfert = 300;
     QSignalSpy erreurs(&uploadeur, qOverload<QString>(&H_Uploadeur::onMessageErreur));
+    QSignalSpy reponsesRecues(&uploadeur, &H_Uploadeur::onMessage);
     uploadeur.uploaderSynchrone(url, m_env->chemin("image.jpg"));
-    QCOMPARE(erreurs.size(), 1);
-    QCOMPARE(erreurs.first().first().toString(), erreur);
+    QCOMPARE(TestSupport::textes(erreurs), QStringList{erreur + " : " + m_env->chemin("image.jpg")});
+    QCOMPARE(TestSupport::textes(reponsesRecues), reponses);
+}
+
+// Stopped by its owner: it comes back at once, without a word.
+void tst_H_Uploadeur::arret()
+{
+    QVERIFY(m_env->ecrireFichier("image.jpg", "jpeg"));
+    FakeHttpServer::Reponse lente = FakeHttpServer::Reponse::texte(QByteArray(120, 'x'));
+    lente.tailleMorceau = 1;
+    lente.delaiMs = 500;
+    m_serveur->route("/lent", lente, "POST");
+    H_Uploadeur uploadeur;
+    connect(m_serveur.data(), &FakeHttpServer::requeteRecue, &uploadeur, &H_Uploadeur::arreter);
+    QSignalSpy erreurs(&uploadeur, qOverload<QString>(&H_Uploadeur::onMessageErreur));
+    QSignalSpy reponses(&uploadeur, &H_Uploadeur::onMessage);
+    uploadeur.uploaderSynchrone(m_serveur->url("/lent"), m_env->chemin("image.jpg"));
+    QCOMPARE(m_serveur->requetes().size(), 1);
+    QCOMPARE(erreurs.size(), 0);
+    QCOMPARE(reponses.size(), 0);
 }
 
 QTEST_MAIN(tst_H_Uploadeur)

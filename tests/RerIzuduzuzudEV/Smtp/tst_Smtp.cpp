@@ -80,6 +80,19 @@ QString decodeMots(const QByteArray& texte, bool* motsCourts)
     return QString::fromUtf8(octets);
 }
 
+// The process's resident memory, in bytes (Linux).
+qint64 memoireResidente()
+{
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& ligne : statut.readAll().split('\n')) {
+        if (ligne.startsWith("VmRSS:"))
+            return ligne.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
 } // namespace
 
 class tst_Smtp : public QObject
@@ -96,6 +109,7 @@ private slots:
     void deuxMessagesSurUneConnexion();
     void refus_data();
     void refus();
+    void authentificationRefusee_data();
     void authentificationRefusee();
     void accueilRefuse();
     void coupure_data();
@@ -104,6 +118,7 @@ private slots:
     void relaisMuet();
     void reponseSansFin_data();
     void reponseSansFin();
+    void reponseDeferlante();
     void fermeture_data();
     void fermeture();
     void refusPuisFermeture();
@@ -166,7 +181,8 @@ Smtp* tst_Smtp::client(quint16 port, int delai)
     connect(m_smtp.data(), &Smtp::statusErreur, this, [this](const QString& t) { m_erreurs << t; });
     connect(m_smtp.data(), &Smtp::etat, this, [this](bool e) { m_etats << e; });
     connect(m_smtp.data(), &Smtp::emailEnvoye, this, [this]() { ++m_envoyes; });
-    m_smtp->initialise(QStringLiteral("127.0.0.1"), port, kRobot, kRobot, kMotDePasse,
+    m_smtp->expediteur = kRobot;
+    m_smtp->initialise(QStringLiteral("127.0.0.1"), port, kRobot, kMotDePasse,
                        {QStringLiteral("jolvo.example"), QString()});
     return m_smtp.data();
 }
@@ -313,30 +329,41 @@ void tst_Smtp::refus()
     QCOMPARE(m_relais->connexions(), 1);
 }
 
+void tst_Smtp::authentificationRefusee_data()
+{
+    QTest::addColumn<QByteArray>("refus");
+    QTest::addColumn<int>("connexions"); // after one send
+    QTest::newRow("535, pour de bon") << QByteArray("535 5.7.8 Authentication credentials invalid\r\n") << 1;
+    QTest::newRow("454, pour l'instant") << QByteArray("454 4.7.0 Temporary authentication failure\r\n") << 2;
+}
+
 void tst_Smtp::authentificationRefusee()
 {
-    const QString refus = QStringLiteral("Authentification refusée par le serveur SMTP.");
+    QFETCH(QByteArray, refus);
+    QFETCH(int, connexions);
+    const QString texte = QStringLiteral("Authentification refusée par le serveur SMTP.");
     const Transcript refusee{
         {"", {"220 relais.example ESMTP\r\n"}},
         {"EHLO jolvo.example", {"250-relais.example\r\n250 AUTH PLAIN\r\n"}},
-        {"AUTH PLAIN " + kCredential, {"535 5.7.8 Authentication credentials invalid\r\n"}},
+        {"AUTH PLAIN " + kCredential, {refus}},
     };
     m_relais->ajouterConnexion(refusee);
     m_relais->ajouterConnexion(refusee);
     Smtp* smtp = client(m_relais->port());
     QSignalSpy nok(smtp, &Smtp::etatNok);
     QVERIFY(nok.wait(10000));
-    QCOMPARE(m_erreurs, QStringList{refus});
+    QCOMPARE(m_erreurs, QStringList{texte});
 
-    // A send logs in again once; refused, it sends no message and reports the login only.
+    // Refused for good, the same login is not tried again: the send ends on that refusal,
+    // told once. Refused for now, a send logs in again once.
     smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
     QCOMPARE(m_envoyes, 0);
     QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
-    QCOMPARE(smtp->erreur(), refus);
-    QCOMPARE(m_erreurs, (QStringList{refus, refus}));
-    QCOMPARE(m_relais->connexions(), 2);
+    QCOMPARE(smtp->erreur(), texte);
+    QCOMPARE(m_erreurs.size(), connexions);
+    QCOMPARE(m_erreurs.count(texte), connexions);
+    QCOMPARE(m_relais->connexions(), connexions);
     QCOMPARE(m_relais->ecarts(), QStringList());
-    QCOMPARE(m_etats.last(), true);
 }
 
 void tst_Smtp::accueilRefuse()
@@ -412,12 +439,10 @@ void tst_Smtp::connexionRefusee()
     Smtp* smtp = client(FakeHttpServer::portFerme());
     smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
     QCOMPARE(m_envoyes, 0);
-    QVERIFY(m_erreurs.contains(QStringLiteral("Connexion refusée par le serveur SMTP.")));
-    QVERIFY(m_erreurs.contains(QStringLiteral("Connexion au serveur SMTP impossible.")));
-    QCOMPARE(m_erreurs.last(),
-             QStringLiteral("Email non envoyé à x@clients.example : pas de connexion au serveur SMTP."));
+    // One failure, one line, in the socket's words; nobody listens there: no use trying again.
+    QCOMPARE(m_erreurs, QStringList{"Connexion refusée par le serveur SMTP."});
     QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
-    QCOMPARE(smtp->erreur(), QStringLiteral("Connexion au serveur SMTP impossible."));
+    QCOMPARE(smtp->erreur(), QStringLiteral("Connexion refusée par le serveur SMTP."));
     QCOMPARE(m_etats, (QList<bool>{false, true}));
 }
 
@@ -476,6 +501,28 @@ void tst_Smtp::reponseSansFin()
     QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
     QCOMPARE(smtp->erreur(), QStringLiteral("Le serveur SMTP ne répond pas."));
     QCOMPARE(m_relais->connexions(), 1);
+    QCOMPARE(m_etats.last(), true);
+}
+
+// A relay that floods its reply with continuation lines, as fast as it can and for ever: the
+// client stops at its bound on a reply's size, long before its wait for the reply would end,
+// and its memory stays where it was.
+void tst_Smtp::reponseDeferlante()
+{
+    m_relais->definirComportement(FakeSmtpServer::Deferlant);
+    const qint64 avant = memoireResidente();
+    QVERIFY(avant > 0);
+    Smtp* smtp = client(m_relais->port(), 10 * 60000);
+    smtp->LormetHtml("x@clients.example", "X", "Sujet", "<p>x</p>");
+    const QString sansFin = QStringLiteral("Le serveur SMTP envoie une réponse sans fin.");
+    QCOMPARE(m_erreurs, QStringList{sansFin});
+    QCOMPARE(smtp->resultat(), Resultat::NonEnvoye);
+    QCOMPARE(smtp->erreur(), sansFin);
+    QCOMPARE(m_relais->connexions(), 1);
+    QTRY_VERIFY(!m_relais->ouverte(0));
+    QVERIFY2(m_relais->octetsEcrits(0) > 64 * 1024, qPrintable(QString::number(m_relais->octetsEcrits(0))));
+    const qint64 apres = memoireResidente();
+    QVERIFY2(apres - avant < 32 * 1024 * 1024, qPrintable(QStringLiteral("%1 -> %2").arg(avant).arg(apres)));
     QCOMPARE(m_etats.last(), true);
 }
 

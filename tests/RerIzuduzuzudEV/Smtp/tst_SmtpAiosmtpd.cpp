@@ -129,7 +129,8 @@ void tst_SmtpAiosmtpd::relaisReel()
     QSignalSpy envoyes(&smtp, &Smtp::emailEnvoye);
     QSignalSpy ok(&smtp, &Smtp::etatOk);
     QSignalSpy nok(&smtp, &Smtp::etatNok);
-    smtp.initialise(QStringLiteral("127.0.0.1"), quint16(port), kRobot, kRobot, kMotDePasse, parametres);
+    smtp.expediteur = kRobot;
+    smtp.initialise(QStringLiteral("127.0.0.1"), quint16(port), kRobot, kMotDePasse, parametres);
 
     if (tls && !autoriteConnue) {
         // The password must never leave: the session ends at the certificate.
@@ -205,7 +206,8 @@ void tst_SmtpAiosmtpd::adressesEtRefus()
     QVERIFY(port > 0);
     Smtp smtp;
     QSignalSpy ok(&smtp, &Smtp::etatOk);
-    smtp.initialise(QStringLiteral("127.0.0.1"), quint16(port), kRobot, kRobot, kMotDePasse,
+    smtp.expediteur = kRobot;
+    smtp.initialise(QStringLiteral("127.0.0.1"), quint16(port), kRobot, kMotDePasse,
                     {QStringLiteral("envois.example"), QString()});
     QVERIFY(ok.wait(30000));
 

@@ -87,11 +87,15 @@ private slots:
     void imageDisqueRefusee_data();
     void imageDisqueRefusee();
     void imageSupprimeeEnvoyeeQuandMeme();
+    void imageNonEnvoyee();
+    void relaisAuDemarrage_data();
+    void relaisAuDemarrage();
     void imageServeur_data();
     void imageServeur();
-    void saisiesPendantLesEchanges_data();
-    void saisiesPendantLesEchanges();
+    void fermeturePendantLesEchanges_data();
+    void fermeturePendantLesEchanges();
     void lanceur();
+    void programmeSeul_data();
     void programmeSeul();
 
 private:
@@ -270,8 +274,9 @@ MainWindow_Lormet* tst_MainWindow_Lormet::ouvrir(bool attendreRelais)
     if (!m_fenetre)
         m_fenetre = new MainWindow_Lormet(nullptr);
     m_fenetre->show();
-    if (!QTest::qWaitFor([this]() { return message() == Pret; }, 20000))
-        qWarning() << "not ready:" << message();
+    // Loaded, well or not: the tree has its model.
+    if (!QTest::qWaitFor([this]() { return w<QTreeView>("treeViewCsv")->model() != nullptr; }, 20000))
+        qWarning() << "not loaded:" << message();
     if (attendreRelais
         && !QTest::qWaitFor([this]() { return w<QLabel>("labelStatusServeur")->text() == "Serveur prêt pour envois"; }, 20000))
         qWarning() << "relay not ready:" << w<QLabel>("labelStatusServeur")->text();
@@ -381,11 +386,16 @@ void tst_MainWindow_Lormet::demarrage()
     for (int i = 0; i < arbre->model()->rowCount(); ++i)
         lues << arbre->model()->index(i, 0).data().toString();
     QCOMPARE(lues, listes);
-    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:black;"));
 
+    // Ready only when nothing failed; else the status ends on the failure, in red.
     QStringList attendues{"Chargement des listes de contacts"};
-    attendues << erreurs << Pret;
+    attendues << erreurs;
+    if (erreurs.isEmpty())
+        attendues << Pret;
     QCOMPARE(lignesSortie(), attendues);
+    QCOMPARE(message(), attendues.last());
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(),
+             erreurs.isEmpty() ? QStringLiteral("color:black;") : QStringLiteral("color:red;"));
     for (const FakeHttpServer::Requete& r : serveur.requetes()) {
         if (r.chemin == "/qt/liste-csv")
             QVERIFY(r.entete("authorization").isEmpty());
@@ -442,7 +452,9 @@ void tst_MainWindow_Lormet::raisonDeLEchec()
     serveur.route("/csv/panne.csv", panne);
     ouvrir(false);
 
-    QCOMPARE(lignesSortie(), (QStringList{"Chargement des listes de contacts", raison, Pret}));
+    QCOMPARE(lignesSortie(), (QStringList{"Chargement des listes de contacts", raison}));
+    QCOMPARE(message(), raison);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
     QVERIFY(!QFile::exists(env.chemin(QStringLiteral("csv/panne.csv"))));
 }
 
@@ -919,12 +931,16 @@ void tst_MainWindow_Lormet::relaisEnPanne_data()
     // Bytes that never end the greeting: a silent relay all the same.
     QTest::newRow("intarissable") << FakeSmtpServer::Intarissable << MotDePasse << QList<QByteArray>() << 1 << 0
                                   << intactes << "Le serveur SMTP ne répond pas." + rien;
+    // A reply without end, bounded in size as in time: the campaign ends as for a silent relay.
+    QTest::newRow("déferlant") << FakeSmtpServer::Deferlant << MotDePasse << QList<QByteArray>() << 1 << 0
+                               << intactes << "Le serveur SMTP envoie une réponse sans fin." + rien;
     QTest::newRow("muet au login") << FakeSmtpServer::MuetAuLogin << MotDePasse << QList<QByteArray>() << 1 << 0
                                    << intactes << "Le serveur SMTP ne répond pas." + rien;
     // Each connection of the first message is tried, no more.
     QTest::newRow("fermé aussitôt") << FakeSmtpServer::FermeAussitot << MotDePasse << QList<QByteArray>() << 3 << 0
-                                    << intactes << "Connexion au serveur SMTP impossible." + rien;
-    QTest::newRow("identifiant refusé") << FakeSmtpServer::Permissif << "autre" << QList<QByteArray>() << 1 << 0
+                                    << intactes << "Le serveur SMTP a fermé la connexion." + rien;
+    // Refused for good at the opening: not tried again.
+    QTest::newRow("identifiant refusé") << FakeSmtpServer::Permissif << "autre" << QList<QByteArray>() << 0 << 0
                                         << intactes << "Authentification refusée par le serveur SMTP." + rien;
     // Refused for one recipient only: the campaign goes on, on the same connection.
     QTest::newRow("destinataire refusé") << FakeSmtpServer::Permissif << MotDePasse
@@ -1109,8 +1125,10 @@ void tst_MainWindow_Lormet::listeNonUtf8()
     serveur.route("/csv/latin1.csv", liste("J\xe9r\xf4me;Lyon;j\xe9r\xf4me@x.example\nAnne;Paris;anne@x.example\n"));
     ouvrir();
     QCOMPARE(marques(), QStringLiteral("0:0"));
-    QVERIFY2(lignesSortie().contains("Lignes ignorées, texte non UTF-8 (1): " + env.chemin(QStringLiteral("csv/latin1.csv"))),
-             qPrintable(lignesSortie().join('\n')));
+    const QString ignorees = "Lignes ignorées, texte non UTF-8 (1): " + env.chemin(QStringLiteral("csv/latin1.csv"));
+    QCOMPARE(lignesSortie(), (QStringList{"Chargement des listes de contacts", ignorees}));
+    QCOMPARE(message(), ignorees);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
     cliquer(QStringLiteral("0"));
     const int connexion = relais.connexions() - 1;
     QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
@@ -1305,6 +1323,72 @@ void tst_MainWindow_Lormet::imageSupprimeeEnvoyeeQuandMeme()
     QCOMPARE(uploads(), QStringList{dossierLocal() + "verte.png"});
 }
 
+// An image the server does not take: one red line naming it, and the status ends on it.
+void tst_MainWindow_Lormet::imageNonEnvoyee()
+{
+    serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("", 404), "POST");
+    const auto retablir = qScopeGuard([this]() {
+        serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Image enregistrée"), "POST");
+    });
+    QVERIFY(env.ecrireFichier(QStringLiteral("source/verte.png"), png(Qt::green)));
+    ouvrir();
+    JDialoguesStandard::repondreFichier(env.chemin(QStringLiteral("source/verte.png")));
+    w<QToolButton>("toolButtonImage")->menu()->actions().value(1)->trigger();
+    w<QTextEdit>("textEdit_sortie")->clear();
+    TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
+
+    const QString echec = "Contenu introuvable : " + dossierLocal() + "verte.png";
+    QCOMPARE(lignesSortie(), (QStringList{"Envois des images sur le serveur ...", echec}));
+    QCOMPARE(message(), echec);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+}
+
+void tst_MainWindow_Lormet::relaisAuDemarrage_data()
+{
+    QTest::addColumn<bool>("ecoute"); // false: the connection is refused
+    QTest::addColumn<QString>("motDePasse"); // the one the relay accepts
+    QTest::addColumn<QString>("echec");
+    QTest::addColumn<int>("lignes"); // of that failure in the log once a campaign has tried
+    // Nobody listened: the campaign tries again. A login refused for good is not tried again.
+    QTest::newRow("connexion refusée") << false << MotDePasse << "Connexion refusée par le serveur SMTP." << 2;
+    QTest::newRow("identifiant refusé") << true << "autre" << "Authentification refusée par le serveur SMTP." << 1;
+}
+
+// The relay fails at the opening: one red line in the server's log, the campaign ends on it.
+void tst_MainWindow_Lormet::relaisAuDemarrage()
+{
+    QFETCH(bool, ecoute);
+    QFETCH(QString, motDePasse);
+    QFETCH(QString, echec);
+    QFETCH(int, lignes);
+    const quint16 port = relais.port();
+    if (!ecoute)
+        relais.fermer();
+    const auto reecouter = qScopeGuard([&]() {
+        if (!ecoute)
+            QVERIFY(relais.ecouter(port));
+    });
+    relais.definirIdentifiants(Robot, motDePasse);
+    ouvrir(false);
+    QLabel* statut = w<QLabel>("labelStatusServeur");
+    QTRY_COMPARE_WITH_TIMEOUT(statut->styleSheet(), QStringLiteral("color:red;"), 20000);
+    QTest::qWait(200); // a second line would come now
+    QTextEdit* journal = w<QTextEdit>("textEdit_messServeur");
+    const QTextBlock derniere = journal->document()->lastBlock();
+    QCOMPARE(derniere.text(), echec);
+    QCOMPARE(derniere.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    QCOMPARE(journal->toPlainText().count(echec), 1);
+    QCOMPARE(statut->text(), echec);
+    QCOMPARE(message(), Pret);
+
+    cliquer(QStringLiteral("2"));
+    QTest::mouseClick(w<QPushButton>("pushButtonLormets"), Qt::LeftButton);
+    QCOMPARE(message(), echec + " Envois arrêtés : 0 message(s) envoyé(s), 0 refusé(s), 1 non envoyé(s)");
+    QCOMPARE(journal->toPlainText().count(echec), lignes);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+}
+
 void tst_MainWindow_Lormet::imageServeur_data()
 {
     QTest::addColumn<QByteArray>("liste"); // the server's answer
@@ -1362,29 +1446,41 @@ void tst_MainWindow_Lormet::imageServeur()
     QVERIFY(uploads().isEmpty());
 }
 
-void tst_MainWindow_Lormet::saisiesPendantLesEchanges_data()
+void tst_MainWindow_Lormet::fermeturePendantLesEchanges_data()
 {
     QTest::addColumn<QString>("chemin"); // the server's slow answer
     QTest::newRow("listes des contacts") << "/qt/liste-csv";
+    QTest::newRow("une liste de contacts") << "/csv/clients.csv";
     QTest::newRow("images du serveur") << "/qt/liste-image-email";
     QTest::newRow("envoi d'une image") << "/qt/post-image-email";
+    // The images' dialog is modal: the window system's close cannot reach the window, the
+    // launcher's tray menu closes it directly.
+    QTest::newRow("une image du serveur") << "/img/email/bleue.png";
 }
 
 // While the window waits for the server, its progress dialog blocks no window, so that a
-// close of the window system reaches it: the window's inputs wait instead, then come back.
-void tst_MainWindow_Lormet::saisiesPendantLesEchanges()
+// close of the window system reaches it: the window's inputs wait meanwhile. The close stops
+// the transfer, which would take a minute, and the operation that waited for it.
+void tst_MainWindow_Lormet::fermeturePendantLesEchanges()
 {
     QFETCH(QString, chemin);
-    const bool demarrage = chemin == QLatin1String("/qt/liste-csv");
+    const bool demarrage = chemin.startsWith(QLatin1String("/qt/liste-csv")) || chemin.startsWith(QLatin1String("/csv/"));
     const bool upload = chemin == QLatin1String("/qt/post-image-email");
-    const QByteArray corps = demarrage ? "clients.csv,ce.csv,seul.csv" : upload ? "Image enregistrée" : "bleue.png";
-    FakeHttpServer::Reponse lente = FakeHttpServer::Reponse::texte(corps);
-    lente.tailleMorceau = 4;
-    lente.delaiMs = 100;
+    const bool image = chemin.startsWith(QLatin1String("/img/"));
+    // One byte every half second: a minute for the whole answer.
+    FakeHttpServer::Reponse lente = FakeHttpServer::Reponse::texte(QByteArray(120, ' '));
+    if (chemin.startsWith(QLatin1String("/csv/")))
+        lente = liste(Clients + QByteArray(120, '\n'));
+    lente.tailleMorceau = 1;
+    lente.delaiMs = 500;
     serveur.route(chemin.toUtf8(), lente, upload ? "POST" : "GET");
     const auto retablir = qScopeGuard([this]() {
         serveur.route("/qt/post-image-email", FakeHttpServer::Reponse::texte("Image enregistrée"), "POST");
+        serveur.route("/csv/clients.csv", liste(Clients));
+        serveur.route("/img/email/bleue.png", FakeHttpServer::Reponse::texte(png(Qt::blue)));
     });
+    if (image)
+        serveur.route("/qt/liste-image-email", FakeHttpServer::Reponse::texte("bleue.png,rouge.png"));
 
     if (demarrage) {
         m_fenetre = new MainWindow_Lormet(nullptr);
@@ -1413,34 +1509,49 @@ void tst_MainWindow_Lormet::saisiesPendantLesEchanges()
         if (r.chemin != chemin)
             return;
         pendant = actives();
-        m_fenetre->windowHandle()->close();
+        if (image)
+            m_fenetre->close();
+        else
+            m_fenetre->windowHandle()->close();
     });
+    // Whatever would follow the transfer does not come.
+    bool dialogue = false;
+    if (!image) {
+        TestSupport::surDialogue(upload ? "JDialogWebView" : "JDialogImageServeur", [&](QWidget* d) {
+            dialogue = true;
+            static_cast<QDialog*>(d)->reject();
+        }, 3000);
+    }
     if (demarrage) {
-        ouvrir();
+        m_fenetre->show();
+        QVERIFY(QTest::qWaitFor([this]() { return w<QTreeView>("treeViewCsv")->model() != nullptr; }, 30000));
     } else if (upload) {
-        TestSupport::surDialogue("JDialogWebView", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
         QTest::mouseClick(w<QPushButton>("pushButtonPrevisu"), Qt::LeftButton);
     } else {
-        std::function<void(QWidget*)> refuser = [&](QWidget* d) {
-            // Rejected once its images are loaded and it runs.
-            bool charge = !d->findChildren<QCheckBox*>().isEmpty();
-            for (QWidget* t : QApplication::topLevelWidgets())
-                charge = charge && !t->inherits("QProgressDialog");
-            if (charge)
-                static_cast<QDialog*>(d)->reject();
-            else
-                TestSupport::surDialogue("JDialogImageServeur", refuser);
-        };
-        TestSupport::surDialogue("JDialogImageServeur", refuser);
         w<QToolButton>("toolButtonImage")->menu()->actions().value(0)->trigger();
     }
-    QCOMPARE(pendant, QStringList());
+    QCOMPARE(pendant, image ? avant : QStringList());
     QCOMPARE(fermetures.count(), 1);
     QCOMPARE(actives(), avant);
-    if (demarrage)
-        QCOMPARE(message(), Pret);
-    if (upload)
-        QCOMPARE(uploads().size(), 1);
+    QVERIFY(!dialogue);
+    if (image) {
+        // Nothing inserted, and the next image not fetched.
+        QVERIFY(!editeur()->toHtml().contains("bleue.png"));
+        QCOMPARE(serveur.nombreRequetes("/img/email/rouge.png"), 0);
+    }
+    const QString arret = QStringLiteral("Opération arrétée par l'utilisateur.");
+    QCOMPARE(lignesSortie().last(), arret);
+    QCOMPARE(lignesSortie().count(arret), 1);
+    QCOMPARE(message(), arret);
+    QCOMPARE(w<QLabel>("labelMessage")->styleSheet(), QStringLiteral("color:red;"));
+    if (demarrage) {
+        // No list after the one stopped is fetched.
+        QCOMPARE(w<QTreeView>("treeViewCsv")->model()->rowCount(), 0);
+        QCOMPARE(serveur.nombreRequetes("/csv/ce.csv"), 0);
+    }
+    QVERIFY(w<QProgressBar>("barreProgression")->isHidden());
+    for (QWidget* t : QApplication::topLevelWidgets())
+        QVERIFY2(!t->isVisible() || !t->inherits("QProgressDialog"), qPrintable(t->windowTitle()));
 }
 
 void tst_MainWindow_Lormet::lanceur()
@@ -1460,16 +1571,35 @@ void tst_MainWindow_Lormet::lanceur()
     QVERIFY(principal.isVisible());
 }
 
+void tst_MainWindow_Lormet::programmeSeul_data()
+{
+    QTest::addColumn<bool>("pendantLeTelechargement");
+    QTest::newRow("prête") << false;
+    // The list query would take a minute: the close of the window system stops it.
+    QTest::newRow("pendant un téléchargement lent") << true;
+}
+
 void tst_MainWindow_Lormet::programmeSeul()
 {
+    QFETCH(bool, pendantLeTelechargement);
+    if (pendantLeTelechargement) {
+        FakeHttpServer::Reponse lente = FakeHttpServer::Reponse::texte(QByteArray(120, ' '));
+        lente.tailleMorceau = 1;
+        lente.delaiMs = 500;
+        serveur.route("/qt/liste-csv", lente);
+    }
     MainWindow_Lormet* fenetre = new MainWindow_Lormet(nullptr);
     QPointer<MainWindow_Lormet> garde(fenetre);
-    // Closed once ready; a window that cannot be closed fails on the guard.
-    QTimer::singleShot(0, fenetre, [fenetre]() {
-        if (!QTest::qWaitFor([fenetre]() { return fenetre->findChild<QLabel*>("labelMessage")->text() == Pret; }, 20000))
-            qWarning("not ready");
-        fenetre->close();
-    });
+    // A window that cannot be closed fails on the guard.
+    if (pendantLeTelechargement) {
+        connect(&serveur, &FakeHttpServer::requeteRecue, fenetre, [fenetre]() { fenetre->windowHandle()->close(); });
+    } else {
+        QTimer::singleShot(0, fenetre, [fenetre]() {
+            if (!QTest::qWaitFor([fenetre]() { return fenetre->findChild<QLabel*>("labelMessage")->text() == Pret; }, 20000))
+                qWarning("not ready");
+            fenetre->close();
+        });
+    }
     QTimer garde30s;
     garde30s.setSingleShot(true);
     connect(&garde30s, &QTimer::timeout, [] { QCoreApplication::exit(1); });
