@@ -9,9 +9,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
+#include <QVector>
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -53,58 +57,187 @@ int ligneMarquee(QTextTable* table, const QString& marque)
     return -1;
 }
 
-// The page, from 0, on which the text at that position is drawn.
-int page(QTextDocument* document, int position)
+// The cells of a row, each once.
+QList<QTextTableCell> cellules(QTextTable* table, int r)
 {
-    const QRectF bloc = document->documentLayout()->blockBoundingRect(document->findBlock(position));
-    return int(bloc.center().y() / document->pageSize().height());
-}
-
-// Whether the text of a row of the table begins on one page and ends on another.
-bool ligneCoupee(QTextDocument* document, QTextTable* table, int r)
-{
-    const qreal hauteur = document->pageSize().height();
-    QAbstractTextDocumentLayout* miseEnPage = document->documentLayout();
-    int premiere = INT_MAX;
-    int derniere = -1;
+    QList<QTextTableCell> resultat;
     for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cellule = table->cellAt(r, c);
-        if (cellule.row() != r || cellule.column() != c)
-            continue; // within a cell spanning several
-        const QRectF haut = miseEnPage->blockBoundingRect(document->findBlock(cellule.firstPosition()));
-        const QRectF bas = miseEnPage->blockBoundingRect(document->findBlock(cellule.lastPosition()));
-        premiere = qMin(premiere, int(haut.top() / hauteur));
-        derniere = qMax(derniere, int((bas.bottom() - 1) / hauteur));
+        if (cellule.row() == r && cellule.column() == c)
+            resultat << cellule;
     }
-    return derniere > premiere;
+    return resultat;
 }
 
-// The rows of the table from `debut` on move to a table of their own that starts a page.
-void versPageSuivante(QTextTable* table, int debut)
+// Calls f(top of the line, its height) for each line of text of the cell, in document
+// coordinates.
+template<typename F>
+void pourChaqueLigne(QTextDocument* document, const QTextTableCell& cellule, F f)
 {
-    QTextCursor curseur = table->lastCursorPosition();
-    curseur.movePosition(QTextCursor::NextBlock);
-    QTextTableFormat format = table->format();
-    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    const int lignes = table->rows() - debut;
-    QTextTable* suite = curseur.insertTable(lignes, table->columns(), format);
-    for (int r = 0; r < lignes; ++r) {
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell source = table->cellAt(debut + r, c);
-            if (source.column() != c)
-                continue; // within a cell spanning several columns
-            if (source.columnSpan() > 1)
-                suite->mergeCells(r, c, 1, source.columnSpan());
-            QTextTableCell cible = suite->cellAt(r, c);
-            cible.setFormat(source.format());
-            QTextCursor lecture = source.firstCursorPosition();
-            QTextCursor ecriture = cible.firstCursorPosition();
-            ecriture.setBlockFormat(lecture.blockFormat());
-            lecture.setPosition(source.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            ecriture.insertFragment(lecture.selection());
-        }
+    QAbstractTextDocumentLayout* miseEnPage = document->documentLayout();
+    for (QTextBlock bloc = document->findBlock(cellule.firstPosition());
+         bloc.isValid() && bloc.position() <= cellule.lastPosition(); bloc = bloc.next()) {
+        const qreal haut = miseEnPage->blockBoundingRect(bloc).top();
+        const QTextLayout* lignes = bloc.layout();
+        for (int i = 0; i < lignes->lineCount(); ++i)
+            f(haut + lignes->lineAt(i).y(), lignes->lineAt(i).height());
     }
-    table->removeRows(debut, lignes);
+}
+
+// Where a row's text lies, in document coordinates.
+struct Rangee
+{
+    qreal haut = 0;    // top of its first line
+    qreal hauteur = 0; // its text on a single page: that of its tallest cell
+    int premierePage = INT_MAX;
+    int dernierePage = -1;
+    qreal suite = 0;   // cut by a page's foot: where its text goes on, from the next page's top
+};
+
+QVector<Rangee> rangees(QTextDocument* document, QTextTable* table)
+{
+    const qreal page = document->pageSize().height();
+    QVector<Rangee> resultat(table->rows());
+    for (int r = 0; r < table->rows(); ++r) {
+        Rangee& rangee = resultat[r];
+        QList<QPair<qreal, qreal>> lignes;
+        rangee.haut = std::numeric_limits<qreal>::max();
+        for (const QTextTableCell& cellule : cellules(table, r)) {
+            qreal hauteur = 0;
+            pourChaqueLigne(document, cellule, [&](qreal y, qreal h) {
+                lignes << qMakePair(y, h);
+                hauteur += h;
+            });
+            rangee.hauteur = qMax(rangee.hauteur, hauteur);
+        }
+        for (const auto& l : qAsConst(lignes)) {
+            rangee.haut = qMin(rangee.haut, l.first);
+            rangee.premierePage = qMin(rangee.premierePage, int(l.first / page));
+            rangee.dernierePage = qMax(rangee.dernierePage, int((l.first + l.second - 1) / page));
+        }
+        rangee.suite = std::numeric_limits<qreal>::max();
+        for (const auto& l : qAsConst(lignes)) {
+            if (int(l.first / page) > rangee.premierePage)
+                rangee.suite = qMin(rangee.suite, l.first - int(l.first / page) * page);
+        }
+        if (lignes.isEmpty())
+            rangee.haut = 0;
+        if (rangee.suite == std::numeric_limits<qreal>::max())
+            rangee.suite = 0;
+    }
+    return resultat;
+}
+
+// The space a row got below it to send the next one to the next page, in device pixels,
+// and the bottom padding its cell had before.
+const int ProprieteAjout = QTextFormat::UserProperty + 1;
+const int ProprieteOrigine = QTextFormat::UserProperty + 2;
+
+bool ajouteSous(QTextTable* table, int r, qreal ajout, qreal echelle)
+{
+    bool change = false;
+    for (QTextTableCell cellule : cellules(table, r)) {
+        QTextTableCellFormat format = cellule.format().toTableCellFormat();
+        if (qAbs(format.doubleProperty(ProprieteAjout) - ajout) < 0.5)
+            continue;
+        if (!format.hasProperty(ProprieteOrigine))
+            format.setProperty(ProprieteOrigine, format.hasProperty(QTextFormat::TableCellBottomPadding)
+                                                     ? format.bottomPadding()
+                                                     : table->format().cellPadding());
+        format.setProperty(ProprieteAjout, ajout);
+        format.setBottomPadding(format.doubleProperty(ProprieteOrigine) + ajout / echelle);
+        cellule.setFormat(format);
+        change = true;
+    }
+    return change;
+}
+
+// Sends to the next page each group of rows (from each `debuts`' row to the next one's)
+// that a page's foot would cut, foreseeing from one layout where the rows of every page
+// go: the space between two rows, how low a row may end and where the next page's rows
+// start are read in that layout. A row is sent on by space below the previous one, down
+// to the page's foot, where its text has no room: the layout then starts the row on the
+// next page, under the header rows it repeats. Returns whether it changed the table; a
+// foresight that missed shows as a cut row in the next layout, which a new call mends.
+bool ajusteTable(QTextDocument* document, QTextTable* table, const QVector<int>& debuts)
+{
+    const qreal page = document->pageSize().height();
+    const QVector<Rangee> r = rangees(document, table);
+    const int n = table->rows();
+    const auto fin = [&](int u) { return u + 1 < debuts.size() ? debuts.at(u + 1) : n; };
+    const auto hauteur = [&](int u, qreal ecart) {
+        qreal h = 0;
+        for (int i = debuts.at(u); i < fin(u); ++i)
+            h += r.at(i).hauteur + (i > debuts.at(u) ? ecart : 0);
+        return h;
+    };
+    const auto coupee = [&](int u) {
+        for (int i = debuts.at(u); i < fin(u); ++i) {
+            if (r.at(i).dernierePage != r.at(debuts.at(u)).premierePage)
+                return true;
+        }
+        return false;
+    };
+
+    qreal limite = 0; // lowest end of a row on its page
+    qreal haut = 0;   // top of the rows that start a page
+    qreal ecart = 0;  // from one row's text to the next one's
+    const int premiere = debuts.value(0, n);
+    for (int i = premiere; i < n; ++i) {
+        const Rangee& l = r.at(i);
+        if (l.premierePage == l.dernierePage) {
+            limite = qMax(limite, l.haut + l.hauteur - l.premierePage * page);
+            if (i + 1 < n && r.at(i + 1).premierePage == l.premierePage)
+                ecart = qMax(ecart, r.at(i + 1).haut - l.haut - l.hauteur);
+        } else {
+            haut = qMax(haut, l.suite);
+        }
+        if (i > premiere && r.at(i).premierePage > r.at(i - 1).dernierePage)
+            haut = qMax(haut, l.haut - l.premierePage * page);
+    }
+    if (ecart <= 0 && premiere < n)
+        ecart = r.at(premiere).haut - r.at(0).haut - r.at(0).hauteur;
+    if (limite <= 0 || haut <= 0 || ecart <= 0)
+        return false;
+
+    int u = 0;
+    while (u < debuts.size() && !(coupee(u) && haut + hauteur(u, ecart) <= limite))
+        ++u;
+    if (u == debuts.size())
+        return false;
+    if (u == 0) {
+        // Its header would stay alone at the page's foot: the whole table starts the next page.
+        QTextTableFormat format = table->format();
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return false;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+        return true;
+    }
+
+    // Padding is set in the document's units, the layout works in device pixels.
+    const qreal pas = 2 * table->format().cellPadding() + table->format().border();
+    const qreal echelle = pas > 0 ? ecart / pas : 1;
+    bool change = false;
+    QTextCursor edition(document);
+    edition.beginEditBlock();
+    qreal y = r.at(debuts.at(u)).haut;
+    for (const int debut = u; u < debuts.size(); ++u) {
+        const int p = int(y / page);
+        if (u > debut && y - p * page < haut)
+            y = p * page + haut; // the previous row ended the page
+
+        const qreal h = hauteur(u, ecart);
+        qreal ajout = 0;
+        if (y + h - p * page > limite && haut + h <= limite) {
+            ajout = (p + 1) * page - y;
+            y = (p + 1) * page + haut;
+        }
+        change = ajouteSous(table, debuts.at(u) - 1, ajout, echelle) || change;
+        y += h + ecart;
+    }
+    edition.endEditBlock();
+    return change;
 }
 
 } // namespace
@@ -178,11 +311,12 @@ void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise,
 void JQuenby::_ecritHead(const QStringList& colonnes)
 {
     appendTexteHtml(QStringLiteral("<table border=\"1\" width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" "
-                                   "style=\"border-color:#000000;\"><tr>"));
+                                   "style=\"border-color:#000000;\"><thead><tr>"));
     for (const QString& colonne : colonnes)
         appendTexteHtml(
             QStringLiteral("<td align=\"center\" style=\"font-size:12pt;font-weight:bold;\">%1</td>").arg(colonne));
-    appendTexteHtml(QStringLiteral("</tr><tbody>"));
+    // The header row comes again on each page the table goes on to.
+    appendTexteHtml(QStringLiteral("</tr></thead><tbody>"));
 }
 
 void JQuenby::_ecritRow(const QStringList& valeurs)
@@ -291,35 +425,28 @@ int JQuenby::exec()
 
 void JQuenby::_ajustePages(QTextDocument* document)
 {
-    // The totals are read together: begun at the foot of a page, they go whole to the next.
-    for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(cadre);
-        const int r = table ? ligneMarquee(table, QLatin1String(MarqueTotaux)) : -1;
-        if (r < 1)
-            continue;
+    // No row is cut by a page's foot, and the totals are read together: each table is set
+    // from one layout, and the next layout shows whether it went as foreseen.
+    for (int passe = 0; passe < 8; ++passe) {
         document->size(); // lays the document out
-        if (page(document, table->cellAt(r, 0).firstPosition()) != page(document, table->lastPosition()))
-            versPageSuivante(table, r);
-        break;
-    }
-
-    // A row cut by a page's foot would show its cells twice in the PDF's text, half on
-    // each page: it starts the next page, with the rows after it. A table's first row
-    // stays, so that a row taller than a page ends the search.
-    for (bool deplace = true; deplace;) {
-        deplace = false;
-        document->size();
+        bool change = false;
         for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
             auto* table = qobject_cast<QTextTable*>(cadre);
-            for (int r = 1; table && !deplace && r < table->rows(); ++r) {
-                if (ligneCoupee(document, table, r)) {
-                    versPageSuivante(table, r);
-                    deplace = true;
-                }
+            if (!table)
+                continue;
+            const int totaux = ligneMarquee(table, QLatin1String(MarqueTotaux));
+            QVector<int> debuts;
+            for (int i = qMax(1, table->format().headerRowCount()); i < table->rows(); ++i) {
+                if (totaux < 1 || i <= totaux)
+                    debuts << i;
             }
-            if (deplace)
+            if (ajusteTable(document, table, debuts)) {
+                change = true;
                 break;
+            }
         }
+        if (!change)
+            break;
     }
 }
 

@@ -157,6 +157,7 @@ private slots:
     void fenetreEnveloppe_data();
     void fenetreEnveloppe();
     void lignesEntieres();
+    void quatreCentsCommandes();
 
 private:
     TestSupport::Environnement env;
@@ -615,6 +616,67 @@ void tst_JQuenby::lignesEntieres()
                      qPrintable(QStringLiteral("%1 lignes : N-%2 : %3").arg(enTete).arg(n).arg(
                          textePage(fichier, pageCommande.value(QStringLiteral("N-%1").arg(n))).join('|'))));
         }
+    }
+}
+
+void tst_JQuenby::quatreCentsCommandes()
+{
+    // One table over many pages: its header row first on each of them, at the same
+    // places, and every order read whole on one page, its amount once.
+    const Ligne vovezuvor{"VOVEZUVOR", "journee", 1, 0, 0, 10, 0, 0};
+    const Ligne combi{"COMBI", "combi", 1, 0, 0, 25, 0, 0, 15};
+    const Ligne varozedavivare{"VAROZEDAVIVARE", "nocturne", 1, 0, 0, 11.5, 0, 0};
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+    const int commandes = 400;
+    for (int n = 1; n <= commandes; ++n) {
+        const bool longue = n % 7 == 0;
+        facture.ajouteBillets(longue ? QStringLiteral("N-%1 groupée pour les trois parcs").arg(n) : QStringLiteral("N-%1").arg(n),
+                              longue ? commande({vovezuvor, combi, varozedavivare}) : commande({vovezuvor}), 100000 + n,
+                              QDate(2013, 3, 1 + n % 28));
+    }
+    facture.calcule();
+    const QString fichier = dossier.filePath(QStringLiteral("quatre-cents.pdf"));
+    QVERIFY(facture.exportePdf(fichier));
+
+    const int pages = pagesPdf(fichier);
+    QVERIFY(pages > 10);
+    QCOMPARE(facture.pages(), pages);
+    const QRegularExpression montant(QStringLiteral("^1(00[0-3]\\.\\d\\d|004\\.00)$"));
+    QMap<QString, int> pageCommande;
+    QMap<QString, int> pageMontant;
+    QMap<QString, QRectF> premier; // the header's words where the table begins
+    for (int p = 1; p <= pages; ++p) {
+        const QList<Mot> mots = motsPage(fichier, p);
+        const QMap<QString, QRectF> entete = enteteCommandes(mots);
+        if (premier.isEmpty())
+            premier = entete;
+        else
+            QCOMPARE(entete.keys(), premier.keys());
+        for (const QString& titre : QStringList{"Date", "Billeterie", "N°", "Adultes", "Enfants", "Formules", "Total"}) {
+            if (premier.isEmpty())
+                break;
+            QVERIFY2(qAbs(entete.value(titre).left() - premier.value(titre).left()) < 0.5,
+                     qPrintable(QStringLiteral("page %1 : %2").arg(p).arg(titre)));
+        }
+        for (const Mot& m : mots) {
+            if (m.texte.startsWith(QLatin1String("N-"))) {
+                QVERIFY2(!pageCommande.contains(m.texte), qPrintable(m.texte));
+                pageCommande[m.texte] = p;
+                QVERIFY(m.boite.top() > entete.value("Formules").bottom());
+            } else if (montant.match(m.texte).hasMatch()) {
+                QVERIFY2(!pageMontant.contains(m.texte), qPrintable(m.texte));
+                pageMontant[m.texte] = p;
+            }
+        }
+    }
+    QVERIFY(!premier.isEmpty());
+    QCOMPARE(pageCommande.size(), commandes);
+    const QList<int> pagesCommandes = pageCommande.values();
+    QCOMPARE(*std::max_element(pagesCommandes.cbegin(), pagesCommandes.cend()), pages);
+    for (int n = 1; n <= commandes; ++n) {
+        const QString m = QString::number((100000 + n) / 100.0, 'f', 2);
+        QVERIFY2(pageMontant.value(m) == pageCommande.value(QStringLiteral("N-%1").arg(n)), qPrintable(m));
     }
 }
 
