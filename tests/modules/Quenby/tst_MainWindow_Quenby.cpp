@@ -54,6 +54,7 @@ struct Billet
     QString centimes; // as the base holds it
     QString commande;
     QString vente;    // seconds since 1970, as the base holds it
+    QString caddie = QString(); // the order's PHP text, when not made from `adultes`
 };
 
 QString vente(int annee, int mois, int jour)
@@ -81,7 +82,7 @@ QByteArray baseBillets(const QList<Billet>& billets)
         switch (c) {
         case 0: return QString::number(l + 1);
         case 1: return b.ce;
-        case 2: return commande({Ligne{"VOVEZUVOR", "journee", b.adultes, 0, 0, 10, 0, 0}});
+        case 2: return b.caddie.isEmpty() ? commande({Ligne{"VOVEZUVOR", "journee", b.adultes, 0, 0, 10, 0, 0}}) : b.caddie;
         case 5: return b.centimes;
         case 6: return b.commande;
         case 13: return b.vente;
@@ -727,23 +728,30 @@ void tst_MainWindow_Quenby::valeursInvalides_data()
 {
     QTest::addColumn<int>("adultes");
     QTest::addColumn<QString>("centimes");
+    QTest::addColumn<QString>("caddie"); // empty: made from the adults
 
-    QTest::newRow("nombre négatif") << -3 << "3000";
-    QTest::newRow("nombre démesuré") << 2000000 << "3000";
-    QTest::newRow("prix au-delà de 32 bits") << 3 << "99999999999";
-    QTest::newRow("prix de 2^32 centimes") << 3 << "4294967296";
-    QTest::newRow("prix négatif") << 3 << "-1500";
+    QTest::newRow("nombre négatif") << -3 << "3000" << QString();
+    QTest::newRow("nombre démesuré") << 2000000 << "3000" << QString();
+    // PHP reads it as the largest 64-bit integer.
+    QTest::newRow("nombre de 20 chiffres")
+        << 0 << "4090"
+        << QStringLiteral("a:1:{s:9:\"VOVEZUVOR\";a:1:{s:7:\"journee\";a:2:{s:9:\"nbrAdulte\";"
+                          "i:99999999999999999999;s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:40.9;}}}}");
+    QTest::newRow("prix au-delà de 32 bits") << 3 << "99999999999" << QString();
+    QTest::newRow("prix de 2^32 centimes") << 3 << "4294967296" << QString();
+    QTest::newRow("prix négatif") << 3 << "-1500" << QString();
 }
 
 void tst_MainWindow_Quenby::valeursInvalides()
 {
     QFETCH(int, adultes);
     QFETCH(QString, centimes);
+    QFETCH(QString, caddie);
 
     // The first council's second order holds a value no order holds: its invoice is not
     // made, the status names it in red, and the next council's invoice still is.
     QList<Billet> billets = Billets;
-    billets.insert(1, Billet{"ce-hetres", adultes, centimes, "A-9", vente(2013, 3, 8)});
+    billets.insert(1, Billet{"ce-hetres", adultes, centimes, "A-9", vente(2013, 3, 8), caddie});
     ouvrir(baseBillets(billets));
     choisirPeriode(true, QDate(2013, 3, 1), QDate(2013, 3, 31));
     repondreApercus({true});
