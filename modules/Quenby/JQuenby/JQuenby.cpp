@@ -276,26 +276,21 @@ QStringList JQuenby::lignesPied()
 void JQuenby::setClient(const QString& adresse)
 {
     texteFenetre = adresse;
-    // Keeps the top of the first page free for the envelope window.
-    setTexteHtml(QStringLiteral("<br /><br /><br /><br /><br /><br /><br /><br /><br /><br />"));
 }
 
 void JQuenby::setDate(const QString& texte)
 {
-    appendTexteHtml(QStringLiteral("<p align=\"right\" style=\"font-size:12pt;\">%1</p>").arg(texte.toHtmlEscaped()));
+    m_date = texte;
 }
 
 void JQuenby::setTitre(const QString& texte)
 {
-    appendTexteHtml(QStringLiteral("<h1 align=\"center\" style=\"font-size:16pt;font-weight:bold;"
-                                   "text-decoration:underline;\">%1</h1>")
-                        .arg(texte.toHtmlEscaped()));
+    m_titre = texte;
 }
 
 void JQuenby::setSsTitre(const QString& texte)
 {
-    appendTexteHtml(
-        QStringLiteral("<h2 align=\"left\" style=\"font-size:14pt;font-weight:normal;\">%1</h2>").arg(texte.toHtmlEscaped()));
+    m_ssTitre = texte;
 }
 
 void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise, qint64 prixCentimes,
@@ -306,6 +301,12 @@ void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise,
     caddie.dateCreation = date;
     caddie.prix = prixCentimes / 100.0;
     caddies.append(caddie);
+}
+
+void JQuenby::_ecritSsTitre(const QString& texte)
+{
+    appendTexteHtml(
+        QStringLiteral("<h2 align=\"left\" style=\"font-size:14pt;font-weight:normal;\">%1</h2>").arg(texte.toHtmlEscaped()));
 }
 
 void JQuenby::_ecritHead(const QStringList& colonnes)
@@ -336,15 +337,15 @@ void JQuenby::_ecritRecapitulatif(const JCalculFacture& calcul)
 {
     _ecritHead({QStringLiteral("Billeterie"), QStringLiteral("Adultes"), QStringLiteral("Enfants"),
                 QStringLiteral("Enfants -3ans"), QStringLiteral("Tarif"), QStringLiteral("Total")});
-    const QList<JCalculFacture::recapParcs> parcs = calcul.parcs();
-    for (const JCalculFacture::recapParcs& recap : parcs) {
+    const QList<recapParcs> parcs = calcul.recapitulatifParcs();
+    for (const recapParcs& recap : parcs) {
         const QString titreParc = QStringLiteral("<tr><td align=\"center\" style=\"font-size:14pt;\" colspan=\"6\">%1</td></tr>");
         appendTexteHtml(recap.parc == QLatin1String("COMBI") ? titreParc.arg(QStringLiteral("VOVEZUVOR + VAROZEDAVIVARE"))
                                                             : titreParc.arg(recap.parc.toHtmlEscaped()));
-        for (const JCalculFacture::recapBillet& ligne : recap.billets) {
+        for (const recapBillet& ligne : recap.billets) {
             QStringList cellules{ligne.type.toHtmlEscaped()};
-            for (JCalculFacture::personne qui : {JCalculFacture::adulte, JCalculFacture::enfant, JCalculFacture::enfant3}) {
-                cellules << (ligne.qui == qui
+            for (personne qui : {JCalculFacture::adulte, JCalculFacture::enfant, JCalculFacture::enfant3}) {
+                cellules << (ligne.personne == qui
                                  ? QStringLiteral("<strong>") + QString::number(ligne.nombre) + QStringLiteral("</strong>")
                                  : QStringLiteral("-"));
             }
@@ -358,10 +359,10 @@ void JQuenby::_ecritRecapitulatif(const JCalculFacture& calcul)
         }
     }
 
-    const QList<JCalculFacture::recapFormules> formules = calcul.formules();
+    const QList<recapFormules> formules = calcul.recapitulatifFormules();
     if (!formules.isEmpty()) {
         appendTexteHtml(QStringLiteral("<tr><td align=\"center\" style=\"font-size:14pt;\" colspan=\"6\">FORMULES</td></tr>"));
-        for (const JCalculFacture::recapFormules& recap : formules) {
+        for (const recapFormules& recap : formules) {
             appendTexteHtml(QStringLiteral("<tr><td align=\"center\" style=\"font-size:10pt;\" colspan=\"4\">%1: "
                                            "<strong>%2</strong></td>")
                                 .arg(recap.nom.toHtmlEscaped(), QString::number(recap.nombre)));
@@ -399,6 +400,19 @@ int JQuenby::exec()
     m_commandeInvalide = calcul.commandeInvalide();
     if (!calcul.valide())
         return 0;
+    _redige(calcul);
+    return JDialogTextView::exec();
+}
+
+void JQuenby::_redige(const JCalculFacture& calcul)
+{
+    // Keeps the top of the first page free for the envelope window.
+    setTexteHtml(QStringLiteral("<br /><br /><br /><br /><br /><br /><br /><br /><br /><br />"));
+    appendTexteHtml(QStringLiteral("<p align=\"right\" style=\"font-size:12pt;\">%1</p>").arg(m_date.toHtmlEscaped()));
+    appendTexteHtml(QStringLiteral("<h1 align=\"center\" style=\"font-size:16pt;font-weight:bold;"
+                                   "text-decoration:underline;\">%1</h1>")
+                        .arg(m_titre.toHtmlEscaped()));
+    _ecritSsTitre(m_ssTitre);
 
     _ecritRecapitulatif(calcul);
     _ecritTotaux(calcul);
@@ -408,7 +422,12 @@ int JQuenby::exec()
         "<p align=\"center\" style=\"font-size:11pt;font-weight:normal;font-style:italic;\">Valeur en votre aimable "
         "règlement dans les 15 jours suivants la réception de cette facture.<br />En cas de retard votre compte "
         "internet sera inactivé.</p><br /><br />"));
-    setSsTitre(QStringLiteral("Détails des billets:"));
+    _ecritSsTitre(QStringLiteral("Détails des billets:"));
+    _ecritDetails(calcul);
+}
+
+void JQuenby::_ecritDetails(const JCalculFacture& calcul)
+{
     _ecritHead({QStringLiteral("Date"), QStringLiteral("Billeterie"), QStringLiteral("N° bon d'échange"),
                 QStringLiteral("Adultes"), QStringLiteral("Enfants"), QStringLiteral("Enfants -3ans"),
                 QStringLiteral("Formules"), QStringLiteral("Total")});
@@ -419,8 +438,6 @@ int JQuenby::exec()
                    QString::number(d.enfants3), QString::number(d.formules), montant(d.prix) + QStringLiteral(" €")});
     }
     _finitTable();
-
-    return JDialogTextView::exec();
 }
 
 void JQuenby::_ajustePages(QTextDocument* document)

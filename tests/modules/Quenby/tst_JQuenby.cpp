@@ -298,6 +298,18 @@ void tst_JQuenby::documentEnTete()
     QVERIFY(lignes.contains(QStringLiteral("Détails des billets:")));
     QVERIFY(lignes.contains(QStringLiteral("Valeur en votre aimable règlement dans les 15 jours suivants la réception "
                                            "de cette facture.")));
+
+    // The parts given in another order make the same document, and a second preview
+    // shows it once.
+    Sonde autre(7, 19.6);
+    autre.setSsTitre(QStringLiteral("Billetterie vendue du  au :"));
+    autre.setTitre(QStringLiteral("Facture N°CE-ABC-03-2013"));
+    autre.setDate(QStringLiteral("Testville, le 05 mars 2013"));
+    autre.setClient(QStringLiteral("M. DUPONT\n1 rue\n00000 Ville"));
+    autre.calcule();
+    autre.calcule();
+    QCOMPARE(autre.html(), facture.html());
+    QCOMPARE(OutilsFacture::tables(autre.html()).size(), 2);
 }
 
 void tst_JQuenby::pagesDuPdf()
