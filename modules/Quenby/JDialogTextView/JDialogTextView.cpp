@@ -57,6 +57,8 @@ QList<Morceau> morceaux(QTextDocument& document, QTextTable* table)
 void metALEchelle(QTextDocument& document, const QList<Morceau>& texte, qreal facteur)
 {
     QTextCursor curseur(&document);
+    // One change for the layout, not one per piece.
+    curseur.beginEditBlock();
     for (const Morceau& m : texte) {
         curseur.setPosition(m.debut);
         curseur.setPosition(m.fin, QTextCursor::KeepAnchor);
@@ -64,6 +66,7 @@ void metALEchelle(QTextDocument& document, const QList<Morceau>& texte, qreal fa
         format.setFontPointSize(m.taille * facteur);
         curseur.mergeCharFormat(format);
     }
+    curseur.endEditBlock();
 }
 
 // The layout of one text differs by a few pixels from one wrapping to another: a table

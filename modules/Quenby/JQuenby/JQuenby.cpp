@@ -157,88 +157,123 @@ bool ajouteSous(QTextTable* table, int r, qreal ajout, qreal echelle)
 // go: the space between two rows, how low a row may end and where the next page's rows
 // start are read in that layout. A row is sent on by space below the previous one, down
 // to the page's foot, where its text has no room: the layout then starts the row on the
-// next page, under the header rows it repeats. Returns whether it changed the table; a
-// foresight that missed shows as a cut row in the next layout, which a new call mends.
-bool ajusteTable(QTextDocument* document, QTextTable* table, const QVector<int>& debuts)
+// next page, under the header rows it repeats. A foresight that missed shows as a cut row
+// in the next layout, which a new call mends.
+class Pagination
 {
-    const qreal page = document->pageSize().height();
-    const QVector<Rangee> r = rangees(document, table);
-    const int n = table->rows();
-    const auto fin = [&](int u) { return u + 1 < debuts.size() ? debuts.at(u + 1) : n; };
-    const auto hauteur = [&](int u, qreal ecart) {
+public:
+    Pagination(QTextDocument* document, QTextTable* table, const QVector<int>& debuts)
+        : m_document(document)
+        , m_table(table)
+        , m_debuts(debuts)
+        , m_page(document->pageSize().height())
+        , m_rangees(rangees(document, table))
+    {
+    }
+
+    // Whether it changed the table.
+    bool ajuste()
+    {
+        if (!mesure())
+            return false;
+        int u = 0;
+        while (u < m_debuts.size() && !(coupe(u) && m_haut + hauteur(u) <= m_limite))
+            ++u;
+        if (u == m_debuts.size())
+            return false;
+        return u == 0 ? versPageSuivante() : envoie(u);
+    }
+
+private:
+    int fin(int u) const { return u + 1 < m_debuts.size() ? m_debuts.at(u + 1) : m_table->rows(); }
+
+    // The group's text on a single page.
+    qreal hauteur(int u) const
+    {
         qreal h = 0;
-        for (int i = debuts.at(u); i < fin(u); ++i)
-            h += r.at(i).hauteur + (i > debuts.at(u) ? ecart : 0);
+        for (int i = m_debuts.at(u); i < fin(u); ++i)
+            h += m_rangees.at(i).hauteur + (i > m_debuts.at(u) ? m_ecart : 0);
         return h;
-    };
-    const auto coupee = [&](int u) {
-        for (int i = debuts.at(u); i < fin(u); ++i) {
-            if (r.at(i).dernierePage != r.at(debuts.at(u)).premierePage)
+    }
+
+    bool coupe(int u) const
+    {
+        for (int i = m_debuts.at(u); i < fin(u); ++i) {
+            if (m_rangees.at(i).dernierePage != m_rangees.at(m_debuts.at(u)).premierePage)
                 return true;
         }
         return false;
-    };
-
-    qreal limite = 0; // lowest end of a row on its page
-    qreal haut = 0;   // top of the rows that start a page
-    qreal ecart = 0;  // from one row's text to the next one's
-    const int premiere = debuts.value(0, n);
-    for (int i = premiere; i < n; ++i) {
-        const Rangee& l = r.at(i);
-        if (l.premierePage == l.dernierePage) {
-            limite = qMax(limite, l.haut + l.hauteur - l.premierePage * page);
-            if (i + 1 < n && r.at(i + 1).premierePage == l.premierePage)
-                ecart = qMax(ecart, r.at(i + 1).haut - l.haut - l.hauteur);
-        } else {
-            haut = qMax(haut, l.suite);
-        }
-        if (i > premiere && r.at(i).premierePage > r.at(i - 1).dernierePage)
-            haut = qMax(haut, l.haut - l.premierePage * page);
     }
-    if (ecart <= 0 && premiere < n)
-        ecart = r.at(premiere).haut - r.at(0).haut - r.at(0).hauteur;
-    if (limite <= 0 || haut <= 0 || ecart <= 0)
-        return false;
 
-    int u = 0;
-    while (u < debuts.size() && !(coupee(u) && haut + hauteur(u, ecart) <= limite))
-        ++u;
-    if (u == debuts.size())
-        return false;
-    if (u == 0) {
-        // Its header would stay alone at the page's foot: the whole table starts the next page.
-        QTextTableFormat format = table->format();
+    // What the layout shows; false when it shows too little to foresee anything.
+    bool mesure()
+    {
+        const int n = m_table->rows();
+        const int premiere = m_debuts.value(0, n);
+        for (int i = premiere; i < n; ++i) {
+            const Rangee& l = m_rangees.at(i);
+            if (l.premierePage == l.dernierePage) {
+                m_limite = qMax(m_limite, l.haut + l.hauteur - l.premierePage * m_page);
+                if (i + 1 < n && m_rangees.at(i + 1).premierePage == l.premierePage)
+                    m_ecart = qMax(m_ecart, m_rangees.at(i + 1).haut - l.haut - l.hauteur);
+            } else {
+                m_haut = qMax(m_haut, l.suite);
+            }
+            if (i > premiere && l.premierePage > m_rangees.at(i - 1).dernierePage)
+                m_haut = qMax(m_haut, l.haut - l.premierePage * m_page);
+        }
+        if (m_ecart <= 0 && premiere < n)
+            m_ecart = m_rangees.at(premiere).haut - m_rangees.at(0).haut - m_rangees.at(0).hauteur;
+        return m_limite > 0 && m_haut > 0 && m_ecart > 0;
+    }
+
+    // The header would stay alone at the page's foot: the whole table starts the next page.
+    bool versPageSuivante()
+    {
+        QTextTableFormat format = m_table->format();
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             return false;
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
+        m_table->setFormat(format);
         return true;
     }
 
-    // Padding is set in the document's units, the layout works in device pixels.
-    const qreal pas = 2 * table->format().cellPadding() + table->format().border();
-    const qreal echelle = pas > 0 ? ecart / pas : 1;
-    bool change = false;
-    QTextCursor edition(document);
-    edition.beginEditBlock();
-    qreal y = r.at(debuts.at(u)).haut;
-    for (const int debut = u; u < debuts.size(); ++u) {
-        const int p = int(y / page);
-        if (u > debut && y - p * page < haut)
-            y = p * page + haut; // the previous row ended the page
-
-        const qreal h = hauteur(u, ecart);
-        qreal ajout = 0;
-        if (y + h - p * page > limite && haut + h <= limite) {
-            ajout = (p + 1) * page - y;
-            y = (p + 1) * page + haut;
+    // Lays the groups from u on out on the pages, as the layout will.
+    bool envoie(int u)
+    {
+        // Padding is set in the document's units, the layout works in device pixels.
+        const qreal pas = 2 * m_table->format().cellPadding() + m_table->format().border();
+        const qreal echelle = pas > 0 ? m_ecart / pas : 1;
+        bool change = false;
+        QTextCursor edition(m_document);
+        edition.beginEditBlock();
+        qreal y = m_rangees.at(m_debuts.at(u)).haut;
+        for (const int debut = u; u < m_debuts.size(); ++u) {
+            const int p = int(y / m_page);
+            if (u > debut && y - p * m_page < m_haut)
+                y = p * m_page + m_haut; // the previous row ended the page
+            const qreal h = hauteur(u);
+            qreal ajout = 0;
+            if (y + h - p * m_page > m_limite && m_haut + h <= m_limite) {
+                ajout = (p + 1) * m_page - y;
+                y = (p + 1) * m_page + m_haut;
+            }
+            change = ajouteSous(m_table, m_debuts.at(u) - 1, ajout, echelle) || change;
+            y += h + m_ecart;
         }
-        change = ajouteSous(table, debuts.at(u) - 1, ajout, echelle) || change;
-        y += h + ecart;
+        edition.endEditBlock();
+        return change;
     }
-    edition.endEditBlock();
-    return change;
-}
+
+    QTextDocument* m_document;
+    QTextTable* m_table;
+    const QVector<int> m_debuts;
+    const qreal m_page;
+    const QVector<Rangee> m_rangees;
+    qreal m_limite = 0; // lowest end of a row's text on its page
+    qreal m_haut = 0;   // top of the text of the rows that start a page
+    qreal m_ecart = 0;  // from one row's text to the next one's
+};
 
 } // namespace
 
@@ -457,7 +492,7 @@ void JQuenby::_ajustePages(QTextDocument* document)
                 if (totaux < 1 || i <= totaux)
                     debuts << i;
             }
-            if (ajusteTable(document, table, debuts)) {
+            if (Pagination(document, table, debuts).ajuste()) {
                 change = true;
                 break;
             }

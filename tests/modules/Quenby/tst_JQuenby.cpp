@@ -624,9 +624,10 @@ void tst_JQuenby::lignesEntieres()
         QVERIFY(pageCommande.last() > 1);
         for (int n = 1; n <= commandes; ++n) {
             const QString montant = QString::number((100000 + n) / 100.0, 'f', 2);
-            QVERIFY2(pageMontant.value(montant) == pageCommande.value(QStringLiteral("N-%1").arg(n)),
-                     qPrintable(QStringLiteral("%1 lignes : N-%2 : %3").arg(enTete).arg(n).arg(
-                         textePage(fichier, pageCommande.value(QStringLiteral("N-%1").arg(n))).join('|'))));
+            const int page = pageCommande.value(QStringLiteral("N-%1").arg(n));
+            // The page's text read only to tell what went wrong.
+            if (pageMontant.value(montant) != page)
+                QFAIL(qPrintable(QStringLiteral("%1 lignes : N-%2 : %3").arg(enTete).arg(n).arg(textePage(fichier, page).join('|'))));
         }
     }
 }
