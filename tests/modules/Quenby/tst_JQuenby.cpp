@@ -609,10 +609,15 @@ void tst_JQuenby::lignesEntieres()
         QMap<QString, int> pageCommande;
         QMap<QString, int> pageMontant;
         for (int p = 1, n = pagesPdf(fichier); p <= n; ++p) {
-            for (const QString& ligne : textePage(fichier, p)) {
+            const QStringList texte = textePage(fichier, p);
+            // Each page with orders has the table's header: it never ends a page alone.
+            const bool entete = texte.join(QLatin1Char(' ')).contains(QStringLiteral("Formules"));
+            for (const QString& ligne : texte) {
                 for (const QString& mot : ligne.split(' ')) {
-                    if (mot.startsWith(QLatin1String("N-")))
+                    if (mot.startsWith(QLatin1String("N-"))) {
                         QVERIFY2(!pageCommande.contains(mot) && (pageCommande[mot] = p), qPrintable(mot));
+                        QVERIFY2(entete, qPrintable(QStringLiteral("%1 lignes : page %2").arg(enTete).arg(p)));
+                    }
                 }
                 for (auto m = montants.globalMatch(ligne); m.hasNext();) {
                     const QString montant = m.next().captured();
