@@ -8,7 +8,6 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
