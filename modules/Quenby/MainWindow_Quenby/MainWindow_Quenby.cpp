@@ -309,8 +309,9 @@ void MainWindow_Quenby::_bilanSerie()
     QStringList faites;
     QStringList toutes;
     for (const Issue& i : qAsConst(issuesSerie)) {
-        (i.echec.isEmpty() ? faites : echecs) << (i.echec.isEmpty() ? i.numero + QLatin1Char(' ') + i.etat : i.echec);
-        toutes << (i.echec.isEmpty() ? i.numero + QLatin1Char(' ') + i.etat : i.echec);
+        const QString ligne = i.echec.isEmpty() ? i.numero + QLatin1Char(' ') + i.etat : i.echec;
+        (i.echec.isEmpty() ? faites : echecs) << ligne;
+        toutes << ligne;
     }
     if (echecs.isEmpty())
         return;
