@@ -323,11 +323,12 @@ void MainWindow_Quenby::_bilanSerie()
     JDialoguesStandard::Message message;
     message.icone = QMessageBox::Warning;
     message.titre = QStringLiteral("Bilan des factures");
-    message.texte = (echecs.size() == 1 ? QStringLiteral("1 facture sur %1 n'a pas été faite :\n%2")
-                                        : QStringLiteral("%3 factures sur %1 n'ont pas été faites :\n%2"))
-                        .arg(issuesSerie.size())
-                        .arg(lignesBornees(echecs))
-                        .arg(echecs.size());
+    // In one substitution: the lines hold the server's texts.
+    const QString total = QString::number(issuesSerie.size());
+    message.texte = echecs.size() == 1
+        ? QStringLiteral("1 facture sur %1 n'a pas été faite :\n%2").arg(total, lignesBornees(echecs))
+        : QStringLiteral("%1 factures sur %2 n'ont pas été faites :\n%3")
+              .arg(QString::number(echecs.size()), total, lignesBornees(echecs));
     message.format = Qt::PlainText;
     message.texteInformatif = faites.isEmpty() ? QStringLiteral("Aucune facture n'a été faite.")
                                                : QStringLiteral("Faites : %1.").arg(faites.join(QStringLiteral(", ")));

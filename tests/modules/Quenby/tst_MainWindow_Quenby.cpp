@@ -665,7 +665,8 @@ void tst_MainWindow_Quenby::serieAvecEchecs()
         {"ce-hetres", -3, "3000", "A-9", vente(2013, 3, 8)},
         {"cse-transports", 3, "3000", "B-1", vente(2013, 3, 20)},
         {"amicale-mairie", 1, "1000", "C-1", vente(2013, 3, 9)},
-        {"ce-papeterie", 0, "4090", "P-9", vente(2013, 3, 10),
+        // An id that looks like a placeholder is told as it is.
+        {"ce-papeterie", 0, "4090", "P-9%1", vente(2013, 3, 10),
          QStringLiteral("a:1:{s:9:\"VOVEZUVOR\";a:1:{s:7:\"journee\";a:2:{s:9:\"nbrAdulte\";"
                         "i:99999999999999999999;s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:40.9;}}}}")},
     };
@@ -693,8 +694,8 @@ void tst_MainWindow_Quenby::serieAvecEchecs()
     QVERIFY2(lignes.at(2).startsWith(debut) && lignes.at(2).endsWith(fin)
                  && lignes.at(2).size() > debut.size() + fin.size(),
              qPrintable(lignes.at(2)));
-    QCOMPARE(lignes.at(3), QStringLiteral("CE-PAP005-%1 (CE ce-papeterie) : non faite, la commande P-9 porte un montant "
-                                          "ou un nombre invalide.").arg(mois()));
+    QCOMPARE(lignes.at(3), QStringLiteral("CE-PAP005-") + mois() + QStringLiteral(" (CE ce-papeterie) : non faite, la "
+                                                                      "commande P-9%1 porte un montant ou un nombre invalide."));
     QCOMPARE(bilan.texteInformatif, QStringLiteral("Faites : CE-MAI003-%1 écrite.").arg(mois()));
     QCOMPARE(bilan.details.split(QLatin1Char('\n')),
              (QStringList{lignes.at(1), lignes.at(2), QStringLiteral("CE-MAI003-%1 écrite").arg(mois()), lignes.at(3)}));
