@@ -52,11 +52,31 @@ void entierDans(QVariant& v, qint64 x)
         v.setValue(qlonglong(x));
 }
 
-// The number of an "i" as Qt reads a decimal integer; 0 when it cannot.
+// Digits beyond 64 bits: PHP takes the largest or smallest 64-bit integer.
+qint64 borne(bool negatif)
+{
+    return negatif ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
+// Whether the text is a sign and decimal digits only, and its sign.
+bool chiffresSeuls(QStringView s, bool* negatif)
+{
+    *negatif = !s.isEmpty() && s.front() == u'-';
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+'))
+        s = s.mid(1);
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The number of an "i" as Qt reads a decimal integer, held to 64 bits as PHP does; 0 when
+// it is no number.
 QVariant lireEntierQt(QStringView s, bool* ok)
 {
     const qlonglong x = s.toLongLong(ok);
-    return *ok ? variantEntier(x) : QVariant(0);
+    if (*ok)
+        return variantEntier(x);
+    bool negatif = false;
+    *ok = chiffresSeuls(s, &negatif);
+    return *ok ? variantEntier(borne(negatif)) : QVariant(0);
 }
 
 // Prices as PHP writes them ("-12.58": at most 15 digits, no exponent): the integer of the
@@ -329,20 +349,22 @@ bool LecteurExact::entier(QVariant& v)
     if (negatif)
         ++p;
     const Car* chiffres = p;
+    const quint64 limite = quint64(std::numeric_limits<qint64>::max()) + (negatif ? 1 : 0);
     quint64 x = 0;
+    bool deborde = false;
     while (p < m_fin && *p >= u'0' && *p <= u'9') {
         const unsigned chiffre = *p - u'0';
-        if (x > (std::numeric_limits<quint64>::max() - chiffre) / 10)
-            return false;
-        x = x * 10 + chiffre;
+        deborde = deborde || x > (limite - chiffre) / 10;
+        if (!deborde)
+            x = x * 10 + chiffre;
         ++p;
     }
     if (p == chiffres || p == m_fin || *p != u';')
         return false;
-    const quint64 limite = quint64(std::numeric_limits<qint64>::max()) + (negatif ? 1 : 0);
-    if (x > limite)
-        return false;
-    entierDans(v, negatif ? (x == 0 ? 0 : -qint64(x - 1) - 1) : qint64(x));
+    if (deborde)
+        entierDans(v, borne(negatif));
+    else
+        entierDans(v, negatif ? (x == 0 ? 0 : -qint64(x - 1) - 1) : qint64(x));
     m_p = p + 1;
     return true;
 }

@@ -60,13 +60,28 @@ JCalculFacture::JCalculFacture(const QList<JCaddie>& caddies, double tvaReduite,
     }
 
     for (const JCaddie& caddie : caddies) {
-        _ajouteCommande(caddie);
+        _remplisRecapitulatif(caddie);
+        _ajouteDetails(caddie);
         m_totalTTC += caddie.prix;
     }
     m_tvaMontantReduit = tvaIncluse(m_sommeReduite, m_tvaReduite);
     m_tvaMontantNormal = tvaIncluse(m_sommeNormale, m_tvaNormale);
     if (avecCommission())
         m_remise = auCentime(m_commission * m_totalTTC / 100);
+}
+
+JCalculFacture::recapBillet JCalculFacture::_creerRecapBillet(const QString& type, personne qui, quint64 nombre,
+                                                             double prix)
+{
+    return {type, qui, prix, nombre};
+}
+
+void JCalculFacture::_creerRecapitulatif(const JBillet& billet, recapParcs& recap)
+{
+    for (const Compte& c : comptes(billet)) {
+        if (c.nombre != 0)
+            recap.billets.append(_creerRecapBillet(billet.type, c.qui, c.nombre, c.prix));
+    }
 }
 
 void JCalculFacture::_ajouteRecapitulatif(const JBillet& billet, recapParcs& recap)
@@ -77,38 +92,37 @@ void JCalculFacture::_ajouteRecapitulatif(const JBillet& billet, recapParcs& rec
             continue;
         bool trouve = false;
         for (recapBillet& ligne : recap.billets) {
-            if (ligne.type == billet.type && ligne.qui == c.qui && ligne.prix == c.prix) {
+            if (ligne.type == billet.type && ligne.personne == c.qui && ligne.prix == c.prix) {
                 ligne.nombre += c.nombre;
                 trouve = true;
                 break;
             }
         }
         if (!trouve)
-            recap.billets.append({billet.type, c.qui, c.prix, c.nombre});
+            recap.billets.append(_creerRecapBillet(billet.type, c.qui, c.nombre, c.prix));
     }
 }
 
-void JCalculFacture::_ajouteCommande(const JCaddie& caddie)
+void JCalculFacture::_remplisRecapitulatif(const JCaddie& caddie)
 {
-    detailCommande detail{caddie.dateCreation, QString(), caddie.idCommande, 0, 0, 0, 0, caddie.prix};
-    bool premier = true;
     for (const QSharedPointer<JBillet>& billet : caddie.billets) {
         recapParcs* recap = nullptr;
-        for (recapParcs& r : m_parcs) {
+        for (recapParcs& r : m_recapitulatifParcs) {
             if (r.parc == billet->parc) {
                 recap = &r;
                 break;
             }
         }
-        if (!recap) {
-            m_parcs.append({billet->parc, {}});
-            recap = &m_parcs.last();
+        if (recap) {
+            _ajouteRecapitulatif(*billet, *recap);
+        } else {
+            m_recapitulatifParcs.append({billet->parc, {}});
+            _creerRecapitulatif(*billet, m_recapitulatifParcs.last());
         }
-        _ajouteRecapitulatif(*billet, *recap);
 
         for (const QSharedPointer<JFormule>& formule : billet->formules) {
             bool trouvee = false;
-            for (recapFormules& r : m_formules) {
+            for (recapFormules& r : m_recapitulatifFormules) {
                 if (r.identifiant == formule->identifiant && r.nom == formule->nom && r.prix == formule->prix) {
                     r.nombre += formule->nombre;
                     trouvee = true;
@@ -116,7 +130,7 @@ void JCalculFacture::_ajouteCommande(const JCaddie& caddie)
                 }
             }
             if (!trouvee)
-                m_formules.append({formule->identifiant, formule->nom, formule->prix, formule->nombre});
+                m_recapitulatifFormules.append({formule->identifiant, formule->nom, formule->prix, formule->nombre});
             if (formule->tva == QLatin1String("reduit"))
                 m_sommeReduite += formule->total();
             else
@@ -133,7 +147,14 @@ void JCalculFacture::_ajouteCommande(const JCaddie& caddie)
         } else {
             m_sommeReduite += billet->totalBillet();
         }
+    }
+}
 
+void JCalculFacture::_ajouteDetails(const JCaddie& caddie)
+{
+    detailCommande detail{caddie.dateCreation, QString(), caddie.idCommande, 0, 0, 0, 0, caddie.prix};
+    bool premier = true;
+    for (const QSharedPointer<JBillet>& billet : caddie.billets) {
         // A park already named in the text, even as part of another name, is not repeated.
         if (premier)
             detail.parcs = billet->parc;

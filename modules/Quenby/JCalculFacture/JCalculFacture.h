@@ -20,7 +20,7 @@ public:
     struct recapBillet
     {
         QString type;
-        personne qui;
+        JCalculFacture::personne personne;
         double prix;    // unit price including VAT
         quint64 nombre; // persons
     };
@@ -70,8 +70,9 @@ public:
     bool avecCommission() const { return m_commission > 0; }
     double commission() const { return m_commission; }
 
-    QList<recapParcs> parcs() const { return m_parcs; }
-    QList<recapFormules> formules() const { return m_formules; }
+    // One entry per park key, and one per distinct formula, in order of first appearance.
+    QList<recapParcs> recapitulatifParcs() const { return m_recapitulatifParcs; }
+    QList<recapFormules> recapitulatifFormules() const { return m_recapitulatifFormules; }
     QList<detailCommande> details() const { return m_details; }
 
     double sommeReduite() const { return m_sommeReduite; }
@@ -85,16 +86,22 @@ public:
     double montantTotal() const { return m_totalTTC - m_remise; }
 
 private:
-    void _ajouteCommande(const JCaddie& caddie);
-    void _ajouteRecapitulatif(const JBillet& billet, recapParcs& recap);
+    static recapBillet _creerRecapBillet(const QString& type, personne qui, quint64 nombre, double prix);
+    // The lines of a park's new recapitulation, or the ticket line added to the lines of its own.
+    static void _creerRecapitulatif(const JBillet& billet, recapParcs& recap);
+    static void _ajouteRecapitulatif(const JBillet& billet, recapParcs& recap);
+    // The order in the recapitulations and in the sums at each VAT rate.
+    void _remplisRecapitulatif(const JCaddie& caddie);
+    // The order's row of the order table.
+    void _ajouteDetails(const JCaddie& caddie);
 
     QString m_erreur;
     QString m_commandeInvalide;
     double m_tvaReduite;
     double m_tvaNormale;
     double m_commission;
-    QList<recapParcs> m_parcs;
-    QList<recapFormules> m_formules;
+    QList<recapParcs> m_recapitulatifParcs;
+    QList<recapFormules> m_recapitulatifFormules;
     QList<detailCommande> m_details;
     double m_sommeReduite = 0;
     double m_sommeNormale = 0;

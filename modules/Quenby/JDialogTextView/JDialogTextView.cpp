@@ -57,6 +57,8 @@ QList<Morceau> morceaux(QTextDocument& document, QTextTable* table)
 void metALEchelle(QTextDocument& document, const QList<Morceau>& texte, qreal facteur)
 {
     QTextCursor curseur(&document);
+    // One change for the layout, not one per piece.
+    curseur.beginEditBlock();
     for (const Morceau& m : texte) {
         curseur.setPosition(m.debut);
         curseur.setPosition(m.fin, QTextCursor::KeepAnchor);
@@ -64,6 +66,7 @@ void metALEchelle(QTextDocument& document, const QList<Morceau>& texte, qreal fa
         format.setFontPointSize(m.taille * facteur);
         curseur.mergeCharFormat(format);
     }
+    curseur.endEditBlock();
 }
 
 // The layout of one text differs by a few pixels from one wrapping to another: a table
@@ -120,14 +123,43 @@ bool pdfEntier(const QString& chemin)
     return fichier.readAll().trimmed().endsWith("%%EOF");
 }
 
+// Why the printer could not write the whole file, in the system's words: one more write
+// at its end meets the same refusal (a full disk, a size limit).
+QString causeFichierIncomplet(const QString& chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::Append))
+        return fichier.errorString();
+    if (fichier.write(QByteArray(64 * 1024, ' ')) < 0 || !fichier.flush())
+        return fichier.errorString();
+    return QStringLiteral("le fichier Pdf est incomplet");
+}
+
 // Copies the whole printed file in the invoice's place: the invoice is replaced only once
 // the copy is complete, a new one gets the usual mode, an existing one keeps its own.
-bool copieEnPlace(const QString& source, const QString& cible)
+bool copieEnPlace(const QString& source, const QString& cible, QString* cause)
 {
     QFile lu(source);
+    if (!lu.open(QIODevice::ReadOnly)) {
+        *cause = lu.errorString();
+        return false;
+    }
     QSaveFile copie(cible);
-    return lu.open(QIODevice::ReadOnly) && copie.open(QIODevice::WriteOnly)
-        && copie.write(lu.readAll()) == lu.size() && copie.commit();
+    if (copie.open(QIODevice::WriteOnly) && copie.write(lu.readAll()) == lu.size() && copie.commit())
+        return true;
+    *cause = copie.errorString();
+    return false;
+}
+
+void prepareProgression(QProgressDialog& progression)
+{
+    progression.setWindowTitle(QStringLiteral("Ecriture du fichier Pdf en cours."));
+    progression.setWindowModality(Qt::ApplicationModal);
+    progression.setMinimumDuration(100);
+    progression.setCancelButton(nullptr);
+    progression.show();
+    progression.setRange(0, 1);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -173,17 +205,11 @@ int JDialogTextView::basPage(QPrinter* printer)
 
 bool JDialogTextView::exportePdf(const QString& fichier)
 {
+    m_erreurPdf.clear();
     QDir().mkpath(QFileInfo(fichier).absolutePath());
-
     QProgressDialog progression(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0,
                                 100, nullptr, Drapeaux);
-    progression.setWindowTitle(QStringLiteral("Ecriture du fichier Pdf en cours."));
-    progression.setWindowModality(Qt::ApplicationModal);
-    progression.setMinimumDuration(100);
-    progression.setCancelButton(nullptr);
-    progression.show();
-    progression.setRange(0, 1);
-    QCoreApplication::processEvents();
+    prepareProgression(progression);
 
     // Printed beside the invoice and copied in its place once whole: a failed write never
     // leaves a broken file where a previous invoice of the same number was. A folder that
@@ -191,17 +217,28 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     QTemporaryFile temporaire(QFileInfo(fichier).absolutePath() + QStringLiteral("/.") + QFileInfo(fichier).fileName()
                               + QStringLiteral("-XXXXXX"));
     if (!temporaire.open()) {
-        progression.close();
+        m_erreurPdf = temporaire.errorString();
         return false;
     }
     // The printer writes the file by its name.
     temporaire.close();
-    const QString cheminTemporaire = temporaire.fileName();
+    if (!_imprime(temporaire.fileName(), progression)) {
+        m_erreurPdf = QStringLiteral("l'impression du fichier Pdf a échoué");
+        return false;
+    }
+    if (!pdfEntier(temporaire.fileName())) {
+        m_erreurPdf = causeFichierIncomplet(temporaire.fileName());
+        return false;
+    }
+    return copieEnPlace(temporaire.fileName(), fichier, &m_erreurPdf);
+}
 
+bool JDialogTextView::_imprime(const QString& chemin, QProgressDialog& progression)
+{
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(cheminTemporaire);
+    printer.setOutputFileName(chemin);
     printer.setDocName(titrePdf);
     // The layout works in points: the sizes are device pixels.
     const qreal point = 72.0 / printer.resolution();
@@ -217,15 +254,20 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     ajusteTablesALaLargeur(document);
     _ajustePages(&document);
 
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    _dessinePages(document, printer, painter, progression);
+    return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+void JDialogTextView::_dessinePages(QTextDocument& document, QPrinter& printer, QPainter& painter,
+                                    QProgressDialog& progression)
+{
+    const QRect page = rectanglePage(&printer);
     const QRect contenu(0, 0, qRound(document.size().width()), qRound(document.size().height()));
     QRect courant(0, 0, page.width(), page.height());
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        progression.close();
-        return false;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
 
     nombrePages = qCeil(qreal(contenu.height()) / page.height());
@@ -253,10 +295,6 @@ bool JDialogTextView::exportePdf(const QString& fichier)
     progression.setValue(compteur);
     QCoreApplication::processEvents();
     painter.restore();
-    const bool ecrit = painter.end() && printer.printerState() != QPrinter::Error && pdfEntier(cheminTemporaire)
-        && copieEnPlace(cheminTemporaire, fichier);
-    progression.close();
-    return ecrit;
 }
 
 void JDialogTextView::_ajustePages(QTextDocument*)

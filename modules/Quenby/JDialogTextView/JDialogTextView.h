@@ -6,6 +6,7 @@
 
 class QPainter;
 class QPrinter;
+class QProgressDialog;
 class QTextDocument;
 class Ui_JDialogTextView;
 
@@ -24,8 +25,10 @@ public:
     void setTitrePdf(const QString& titre);
 
     // Writes the text as it stands in the view (the user's edits included). Returns false
-    // when the file could not be written.
+    // when the file could not be written: erreurPdf() then tells why.
     virtual bool exportePdf(const QString& fichier);
+    // Why the last export wrote nothing, in the system's words; empty when it wrote.
+    QString erreurPdf() const { return m_erreurPdf; }
 
 public slots:
     // Loads texteHtml into the view and runs the dialog: 1 for OK, 0 otherwise.
@@ -52,6 +55,13 @@ protected:
     QString texteHtml;
     QString titrePdf;
     int nombrePages = 0; // of the last export
+
+private:
+    // Prints the view's text into that file, page after page.
+    bool _imprime(const QString& chemin, QProgressDialog& progression);
+    void _dessinePages(QTextDocument& document, QPrinter& printer, QPainter& painter, QProgressDialog& progression);
+
+    QString m_erreurPdf;
 };
 
 #endif // JDIALOGTEXTVIEW_H

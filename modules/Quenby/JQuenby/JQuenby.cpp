@@ -8,10 +8,13 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
+#include <QVector>
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -53,59 +56,223 @@ int ligneMarquee(QTextTable* table, const QString& marque)
     return -1;
 }
 
-// The page, from 0, on which the text at that position is drawn.
-int page(QTextDocument* document, int position)
+// The cells of a row, each once.
+QList<QTextTableCell> cellules(QTextTable* table, int r)
 {
-    const QRectF bloc = document->documentLayout()->blockBoundingRect(document->findBlock(position));
-    return int(bloc.center().y() / document->pageSize().height());
-}
-
-// Whether the text of a row of the table begins on one page and ends on another.
-bool ligneCoupee(QTextDocument* document, QTextTable* table, int r)
-{
-    const qreal hauteur = document->pageSize().height();
-    QAbstractTextDocumentLayout* miseEnPage = document->documentLayout();
-    int premiere = INT_MAX;
-    int derniere = -1;
+    QList<QTextTableCell> resultat;
     for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cellule = table->cellAt(r, c);
-        if (cellule.row() != r || cellule.column() != c)
-            continue; // within a cell spanning several
-        const QRectF haut = miseEnPage->blockBoundingRect(document->findBlock(cellule.firstPosition()));
-        const QRectF bas = miseEnPage->blockBoundingRect(document->findBlock(cellule.lastPosition()));
-        premiere = qMin(premiere, int(haut.top() / hauteur));
-        derniere = qMax(derniere, int((bas.bottom() - 1) / hauteur));
+        if (cellule.row() == r && cellule.column() == c)
+            resultat << cellule;
     }
-    return derniere > premiere;
+    return resultat;
 }
 
-// The rows of the table from `debut` on move to a table of their own that starts a page.
-void versPageSuivante(QTextTable* table, int debut)
+// Calls f(top of the line, its height) for each line of text of the cell, in document
+// coordinates.
+template<typename F>
+void pourChaqueLigne(QTextDocument* document, const QTextTableCell& cellule, F f)
 {
-    QTextCursor curseur = table->lastCursorPosition();
-    curseur.movePosition(QTextCursor::NextBlock);
-    QTextTableFormat format = table->format();
-    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    const int lignes = table->rows() - debut;
-    QTextTable* suite = curseur.insertTable(lignes, table->columns(), format);
-    for (int r = 0; r < lignes; ++r) {
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell source = table->cellAt(debut + r, c);
-            if (source.column() != c)
-                continue; // within a cell spanning several columns
-            if (source.columnSpan() > 1)
-                suite->mergeCells(r, c, 1, source.columnSpan());
-            QTextTableCell cible = suite->cellAt(r, c);
-            cible.setFormat(source.format());
-            QTextCursor lecture = source.firstCursorPosition();
-            QTextCursor ecriture = cible.firstCursorPosition();
-            ecriture.setBlockFormat(lecture.blockFormat());
-            lecture.setPosition(source.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            ecriture.insertFragment(lecture.selection());
-        }
+    QAbstractTextDocumentLayout* miseEnPage = document->documentLayout();
+    for (QTextBlock bloc = document->findBlock(cellule.firstPosition());
+         bloc.isValid() && bloc.position() <= cellule.lastPosition(); bloc = bloc.next()) {
+        const qreal haut = miseEnPage->blockBoundingRect(bloc).top();
+        const QTextLayout* lignes = bloc.layout();
+        for (int i = 0; i < lignes->lineCount(); ++i)
+            f(haut + lignes->lineAt(i).y(), lignes->lineAt(i).height());
     }
-    table->removeRows(debut, lignes);
 }
+
+// Where a row's text lies, in document coordinates.
+struct Rangee
+{
+    qreal haut = 0;    // top of its first line
+    qreal hauteur = 0; // its text on a single page: that of its tallest cell
+    int premierePage = INT_MAX;
+    int dernierePage = -1;
+    qreal suite = 0;   // cut by a page's foot: where its text goes on, from the next page's top
+};
+
+QVector<Rangee> rangees(QTextDocument* document, QTextTable* table)
+{
+    const qreal page = document->pageSize().height();
+    QVector<Rangee> resultat(table->rows());
+    for (int r = 0; r < table->rows(); ++r) {
+        Rangee& rangee = resultat[r];
+        QList<QPair<qreal, qreal>> lignes;
+        rangee.haut = std::numeric_limits<qreal>::max();
+        for (const QTextTableCell& cellule : cellules(table, r)) {
+            qreal hauteur = 0;
+            pourChaqueLigne(document, cellule, [&](qreal y, qreal h) {
+                lignes << qMakePair(y, h);
+                hauteur += h;
+            });
+            rangee.hauteur = qMax(rangee.hauteur, hauteur);
+        }
+        for (const auto& l : qAsConst(lignes)) {
+            rangee.haut = qMin(rangee.haut, l.first);
+            rangee.premierePage = qMin(rangee.premierePage, int(l.first / page));
+            rangee.dernierePage = qMax(rangee.dernierePage, int((l.first + l.second - 1) / page));
+        }
+        rangee.suite = std::numeric_limits<qreal>::max();
+        for (const auto& l : qAsConst(lignes)) {
+            if (int(l.first / page) > rangee.premierePage)
+                rangee.suite = qMin(rangee.suite, l.first - int(l.first / page) * page);
+        }
+        if (lignes.isEmpty())
+            rangee.haut = 0;
+        if (rangee.suite == std::numeric_limits<qreal>::max())
+            rangee.suite = 0;
+    }
+    return resultat;
+}
+
+// The space a row got below it to send the next one to the next page, in device pixels,
+// and the bottom padding its cell had before.
+const int ProprieteAjout = QTextFormat::UserProperty + 1;
+const int ProprieteOrigine = QTextFormat::UserProperty + 2;
+
+bool ajouteSous(QTextTable* table, int r, qreal ajout, qreal echelle)
+{
+    bool change = false;
+    for (QTextTableCell cellule : cellules(table, r)) {
+        QTextTableCellFormat format = cellule.format().toTableCellFormat();
+        if (qAbs(format.doubleProperty(ProprieteAjout) - ajout) < 0.5)
+            continue;
+        if (!format.hasProperty(ProprieteOrigine))
+            format.setProperty(ProprieteOrigine, format.hasProperty(QTextFormat::TableCellBottomPadding)
+                                                     ? format.bottomPadding()
+                                                     : table->format().cellPadding());
+        format.setProperty(ProprieteAjout, ajout);
+        format.setBottomPadding(format.doubleProperty(ProprieteOrigine) + ajout / echelle);
+        cellule.setFormat(format);
+        change = true;
+    }
+    return change;
+}
+
+// Sends to the next page each group of rows (from each `debuts`' row to the next one's)
+// that a page's foot would cut, foreseeing from one layout where the rows of every page
+// go: the space between two rows, how low a row may end and where the next page's rows
+// start are read in that layout. A row is sent on by space below the previous one, down
+// to the page's foot, where its text has no room: the layout then starts the row on the
+// next page, under the header rows it repeats. A foresight that missed shows as a cut row
+// in the next layout, which a new call mends.
+class Pagination
+{
+public:
+    Pagination(QTextDocument* document, QTextTable* table, const QVector<int>& debuts)
+        : m_document(document)
+        , m_table(table)
+        , m_debuts(debuts)
+        , m_page(document->pageSize().height())
+        , m_rangees(rangees(document, table))
+    {
+    }
+
+    // Whether it changed the table.
+    bool ajuste()
+    {
+        if (!mesure())
+            return false;
+        int u = 0;
+        while (u < m_debuts.size() && !(coupe(u) && m_haut + hauteur(u) <= m_limite))
+            ++u;
+        if (u == m_debuts.size())
+            return false;
+        return u == 0 ? versPageSuivante() : envoie(u);
+    }
+
+private:
+    int fin(int u) const { return u + 1 < m_debuts.size() ? m_debuts.at(u + 1) : m_table->rows(); }
+
+    // The group's text on a single page.
+    qreal hauteur(int u) const
+    {
+        qreal h = 0;
+        for (int i = m_debuts.at(u); i < fin(u); ++i)
+            h += m_rangees.at(i).hauteur + (i > m_debuts.at(u) ? m_ecart : 0);
+        return h;
+    }
+
+    bool coupe(int u) const
+    {
+        for (int i = m_debuts.at(u); i < fin(u); ++i) {
+            if (m_rangees.at(i).dernierePage != m_rangees.at(m_debuts.at(u)).premierePage)
+                return true;
+        }
+        return false;
+    }
+
+    // What the layout shows; false when it shows too little to foresee anything.
+    bool mesure()
+    {
+        const int n = m_table->rows();
+        const int premiere = m_debuts.value(0, n);
+        for (int i = premiere; i < n; ++i) {
+            const Rangee& l = m_rangees.at(i);
+            if (l.premierePage == l.dernierePage) {
+                m_limite = qMax(m_limite, l.haut + l.hauteur - l.premierePage * m_page);
+                if (i + 1 < n && m_rangees.at(i + 1).premierePage == l.premierePage)
+                    m_ecart = qMax(m_ecart, m_rangees.at(i + 1).haut - l.haut - l.hauteur);
+            } else {
+                m_haut = qMax(m_haut, l.suite);
+            }
+            if (i > premiere && l.premierePage > m_rangees.at(i - 1).dernierePage)
+                m_haut = qMax(m_haut, l.haut - l.premierePage * m_page);
+        }
+        if (m_ecart <= 0 && premiere < n)
+            m_ecart = m_rangees.at(premiere).haut - m_rangees.at(0).haut - m_rangees.at(0).hauteur;
+        return m_limite > 0 && m_haut > 0 && m_ecart > 0;
+    }
+
+    // The header would stay alone at the page's foot: the whole table starts the next page.
+    bool versPageSuivante()
+    {
+        QTextTableFormat format = m_table->format();
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return false;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_table->setFormat(format);
+        return true;
+    }
+
+    // Lays the groups from u on out on the pages, as the layout will.
+    bool envoie(int u)
+    {
+        // Padding is set in the document's units, the layout works in device pixels.
+        const qreal pas = 2 * m_table->format().cellPadding() + m_table->format().border();
+        const qreal echelle = pas > 0 ? m_ecart / pas : 1;
+        bool change = false;
+        QTextCursor edition(m_document);
+        edition.beginEditBlock();
+        qreal y = m_rangees.at(m_debuts.at(u)).haut;
+        for (const int debut = u; u < m_debuts.size(); ++u) {
+            const int p = int(y / m_page);
+            if (u > debut && y - p * m_page < m_haut)
+                y = p * m_page + m_haut; // the previous row ended the page
+            const qreal h = hauteur(u);
+            qreal ajout = 0;
+            if (y + h - p * m_page > m_limite && m_haut + h <= m_limite) {
+                ajout = (p + 1) * m_page - y;
+                y = (p + 1) * m_page + m_haut;
+            }
+            change = ajouteSous(m_table, m_debuts.at(u) - 1, ajout, echelle) || change;
+            y += h + m_ecart;
+        }
+        edition.endEditBlock();
+        return change;
+    }
+
+    QTextDocument* m_document;
+    QTextTable* m_table;
+    const QVector<int> m_debuts;
+    const qreal m_page;
+    const QVector<Rangee> m_rangees;
+    qreal m_limite = 0; // lowest end of a row's text on its page
+    qreal m_haut = 0;   // top of the text of the rows that start a page
+    qreal m_ecart = 0;  // from one row's text to the next one's
+};
 
 } // namespace
 
@@ -143,26 +310,21 @@ QStringList JQuenby::lignesPied()
 void JQuenby::setClient(const QString& adresse)
 {
     texteFenetre = adresse;
-    // Keeps the top of the first page free for the envelope window.
-    setTexteHtml(QStringLiteral("<br /><br /><br /><br /><br /><br /><br /><br /><br /><br />"));
 }
 
 void JQuenby::setDate(const QString& texte)
 {
-    appendTexteHtml(QStringLiteral("<p align=\"right\" style=\"font-size:12pt;\">%1</p>").arg(texte.toHtmlEscaped()));
+    m_date = texte;
 }
 
 void JQuenby::setTitre(const QString& texte)
 {
-    appendTexteHtml(QStringLiteral("<h1 align=\"center\" style=\"font-size:16pt;font-weight:bold;"
-                                   "text-decoration:underline;\">%1</h1>")
-                        .arg(texte.toHtmlEscaped()));
+    m_titre = texte;
 }
 
 void JQuenby::setSsTitre(const QString& texte)
 {
-    appendTexteHtml(
-        QStringLiteral("<h2 align=\"left\" style=\"font-size:14pt;font-weight:normal;\">%1</h2>").arg(texte.toHtmlEscaped()));
+    m_ssTitre = texte;
 }
 
 void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise, qint64 prixCentimes,
@@ -175,14 +337,21 @@ void JQuenby::ajouteBillets(const QString& idCommande, const QString& serialise,
     caddies.append(caddie);
 }
 
+void JQuenby::_ecritSsTitre(const QString& texte)
+{
+    appendTexteHtml(
+        QStringLiteral("<h2 align=\"left\" style=\"font-size:14pt;font-weight:normal;\">%1</h2>").arg(texte.toHtmlEscaped()));
+}
+
 void JQuenby::_ecritHead(const QStringList& colonnes)
 {
     appendTexteHtml(QStringLiteral("<table border=\"1\" width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" "
-                                   "style=\"border-color:#000000;\"><tr>"));
+                                   "style=\"border-color:#000000;\"><thead><tr>"));
     for (const QString& colonne : colonnes)
         appendTexteHtml(
             QStringLiteral("<td align=\"center\" style=\"font-size:12pt;font-weight:bold;\">%1</td>").arg(colonne));
-    appendTexteHtml(QStringLiteral("</tr><tbody>"));
+    // The header row comes again on each page the table goes on to.
+    appendTexteHtml(QStringLiteral("</tr></thead><tbody>"));
 }
 
 void JQuenby::_ecritRow(const QStringList& valeurs)
@@ -202,15 +371,15 @@ void JQuenby::_ecritRecapitulatif(const JCalculFacture& calcul)
 {
     _ecritHead({QStringLiteral("Billeterie"), QStringLiteral("Adultes"), QStringLiteral("Enfants"),
                 QStringLiteral("Enfants -3ans"), QStringLiteral("Tarif"), QStringLiteral("Total")});
-    const QList<JCalculFacture::recapParcs> parcs = calcul.parcs();
-    for (const JCalculFacture::recapParcs& recap : parcs) {
+    const QList<recapParcs> parcs = calcul.recapitulatifParcs();
+    for (const recapParcs& recap : parcs) {
         const QString titreParc = QStringLiteral("<tr><td align=\"center\" style=\"font-size:14pt;\" colspan=\"6\">%1</td></tr>");
         appendTexteHtml(recap.parc == QLatin1String("COMBI") ? titreParc.arg(QStringLiteral("VOVEZUVOR + VAROZEDAVIVARE"))
                                                             : titreParc.arg(recap.parc.toHtmlEscaped()));
-        for (const JCalculFacture::recapBillet& ligne : recap.billets) {
+        for (const recapBillet& ligne : recap.billets) {
             QStringList cellules{ligne.type.toHtmlEscaped()};
-            for (JCalculFacture::personne qui : {JCalculFacture::adulte, JCalculFacture::enfant, JCalculFacture::enfant3}) {
-                cellules << (ligne.qui == qui
+            for (personne qui : {JCalculFacture::adulte, JCalculFacture::enfant, JCalculFacture::enfant3}) {
+                cellules << (ligne.personne == qui
                                  ? QStringLiteral("<strong>") + QString::number(ligne.nombre) + QStringLiteral("</strong>")
                                  : QStringLiteral("-"));
             }
@@ -224,10 +393,10 @@ void JQuenby::_ecritRecapitulatif(const JCalculFacture& calcul)
         }
     }
 
-    const QList<JCalculFacture::recapFormules> formules = calcul.formules();
+    const QList<recapFormules> formules = calcul.recapitulatifFormules();
     if (!formules.isEmpty()) {
         appendTexteHtml(QStringLiteral("<tr><td align=\"center\" style=\"font-size:14pt;\" colspan=\"6\">FORMULES</td></tr>"));
-        for (const JCalculFacture::recapFormules& recap : formules) {
+        for (const recapFormules& recap : formules) {
             appendTexteHtml(QStringLiteral("<tr><td align=\"center\" style=\"font-size:10pt;\" colspan=\"4\">%1: "
                                            "<strong>%2</strong></td>")
                                 .arg(recap.nom.toHtmlEscaped(), QString::number(recap.nombre)));
@@ -265,6 +434,19 @@ int JQuenby::exec()
     m_commandeInvalide = calcul.commandeInvalide();
     if (!calcul.valide())
         return 0;
+    _redige(calcul);
+    return JDialogTextView::exec();
+}
+
+void JQuenby::_redige(const JCalculFacture& calcul)
+{
+    // Keeps the top of the first page free for the envelope window.
+    setTexteHtml(QStringLiteral("<br /><br /><br /><br /><br /><br /><br /><br /><br /><br />"));
+    appendTexteHtml(QStringLiteral("<p align=\"right\" style=\"font-size:12pt;\">%1</p>").arg(m_date.toHtmlEscaped()));
+    appendTexteHtml(QStringLiteral("<h1 align=\"center\" style=\"font-size:16pt;font-weight:bold;"
+                                   "text-decoration:underline;\">%1</h1>")
+                        .arg(m_titre.toHtmlEscaped()));
+    _ecritSsTitre(m_ssTitre);
 
     _ecritRecapitulatif(calcul);
     _ecritTotaux(calcul);
@@ -274,7 +456,12 @@ int JQuenby::exec()
         "<p align=\"center\" style=\"font-size:11pt;font-weight:normal;font-style:italic;\">Valeur en votre aimable "
         "règlement dans les 15 jours suivants la réception de cette facture.<br />En cas de retard votre compte "
         "internet sera inactivé.</p><br /><br />"));
-    setSsTitre(QStringLiteral("Détails des billets:"));
+    _ecritSsTitre(QStringLiteral("Détails des billets:"));
+    _ecritDetails(calcul);
+}
+
+void JQuenby::_ecritDetails(const JCalculFacture& calcul)
+{
     _ecritHead({QStringLiteral("Date"), QStringLiteral("Billeterie"), QStringLiteral("N° bon d'échange"),
                 QStringLiteral("Adultes"), QStringLiteral("Enfants"), QStringLiteral("Enfants -3ans"),
                 QStringLiteral("Formules"), QStringLiteral("Total")});
@@ -285,41 +472,32 @@ int JQuenby::exec()
                    QString::number(d.enfants3), QString::number(d.formules), montant(d.prix) + QStringLiteral(" €")});
     }
     _finitTable();
-
-    return JDialogTextView::exec();
 }
 
 void JQuenby::_ajustePages(QTextDocument* document)
 {
-    // The totals are read together: begun at the foot of a page, they go whole to the next.
-    for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(cadre);
-        const int r = table ? ligneMarquee(table, QLatin1String(MarqueTotaux)) : -1;
-        if (r < 1)
-            continue;
+    // No row is cut by a page's foot, and the totals are read together: each table is set
+    // from one layout, and the next layout shows whether it went as foreseen.
+    for (int passe = 0; passe < 8; ++passe) {
         document->size(); // lays the document out
-        if (page(document, table->cellAt(r, 0).firstPosition()) != page(document, table->lastPosition()))
-            versPageSuivante(table, r);
-        break;
-    }
-
-    // A row cut by a page's foot would show its cells twice in the PDF's text, half on
-    // each page: it starts the next page, with the rows after it. A table's first row
-    // stays, so that a row taller than a page ends the search.
-    for (bool deplace = true; deplace;) {
-        deplace = false;
-        document->size();
+        bool change = false;
         for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
             auto* table = qobject_cast<QTextTable*>(cadre);
-            for (int r = 1; table && !deplace && r < table->rows(); ++r) {
-                if (ligneCoupee(document, table, r)) {
-                    versPageSuivante(table, r);
-                    deplace = true;
-                }
+            if (!table)
+                continue;
+            const int totaux = ligneMarquee(table, QLatin1String(MarqueTotaux));
+            QVector<int> debuts;
+            for (int i = qMax(1, table->format().headerRowCount()); i < table->rows(); ++i) {
+                if (totaux < 1 || i <= totaux)
+                    debuts << i;
             }
-            if (deplace)
+            if (Pagination(document, table, debuts).ajuste()) {
+                change = true;
                 break;
+            }
         }
+        if (!change)
+            break;
     }
 }
 

@@ -19,7 +19,14 @@ public:
     JQuenby(const double& tvaReduite, const double& tvaNormale, QWidget* parent = nullptr);
     ~JQuenby() override;
 
-    // Replaces the document: call it first.
+    // What the recapitulations are made of, worked out by JCalculFacture.
+    using personne = JCalculFacture::personne;
+    using recapBillet = JCalculFacture::recapBillet;
+    using recapParcs = JCalculFacture::recapParcs;
+    using recapFormules = JCalculFacture::recapFormules;
+
+    // The invoice's parts, in any order: exec() writes the whole document from them.
+    // The client's address also goes in the envelope window.
     void setClient(const QString& adresse);
     // Plain texts, shown as they are: the document's markup is its own.
     void setDate(const QString& texte);
@@ -41,8 +48,9 @@ public:
     QString commandeInvalide() const { return m_commandeInvalide; }
 
 public slots:
-    // Writes the recapitulation, the totals and the order table, then shows the preview.
-    // Orders, rates or commission that no invoice may carry: no preview, 0, and erreur().
+    // Writes the whole document (address, date, titles, recapitulation, totals, order
+    // table) anew, then shows the preview. Orders, rates or commission that no invoice may
+    // carry: no preview, 0, and erreur().
     int exec() override;
 
 protected:
@@ -50,17 +58,23 @@ protected:
     void _dessineHeaderPage(const int& page, QPainter* painter, QPrinter* printer) override;
     void _dessineFooterPage(const int& page, QPainter* painter, QPrinter* printer) override;
 
+    void _redige(const JCalculFacture& calcul);
+    void _ecritSsTitre(const QString& texte);
     void _ecritHead(const QStringList& colonnes);
     void _ecritRow(const QStringList& valeurs);
     void _finitTable();
     void _ecritRecapitulatif(const JCalculFacture& calcul);
     void _ecritTotaux(const JCalculFacture& calcul);
+    void _ecritDetails(const JCalculFacture& calcul);
 
     QList<JCaddie> caddies;
     double tvaReduite;
     double tvaNormale;
 
 private:
+    QString m_date;
+    QString m_titre;
+    QString m_ssTitre;
     QString m_erreur;
     QString m_commandeInvalide;
     QImage logo; // scaled once for every page

@@ -98,12 +98,24 @@ QString messageConservee(const QString& numero)
     return QStringLiteral("Facture %1 conservée : le fichier existant n'a pas été remplacé.").arg(numero);
 }
 
+// A message box names ten lines at most; the others are in its details.
+const int LignesMontrees = 10;
+
+QString lignesBornees(const QStringList& lignes)
+{
+    QString texte = lignes.mid(0, LignesMontrees).join(QLatin1Char('\n'));
+    if (lignes.size() > LignesMontrees)
+        texte += lignes.size() - LignesMontrees == 1
+            ? QStringLiteral("\n... et 1 autre (voir les détails).")
+            : QStringLiteral("\n... et %1 autres (voir les détails).").arg(lignes.size() - LignesMontrees);
+    return texte;
+}
+
 enum class ChoixSerie { RemplacerTout, ConserverTout, Annuler };
 
 // Asked once for a whole series, before its first invoice.
 ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
 {
-    const int montres = 10;
     JDialoguesStandard::Message question;
     question.icone = QMessageBox::Question;
     question.titre = QStringLiteral("Factures existantes");
@@ -111,17 +123,13 @@ ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
         ? QStringLiteral("La facture %1 existe déjà dans le dossier des factures.").arg(numeros.first())
         : QStringLiteral("%1 factures existent déjà dans le dossier des factures :\n%2")
               .arg(numeros.size())
-              .arg(numeros.mid(0, montres).join(QLatin1Char('\n')));
-    if (numeros.size() > montres)
-        question.texte += numeros.size() - montres == 1
-            ? QStringLiteral("\n... et 1 autre (voir les détails).")
-            : QStringLiteral("\n... et %1 autres (voir les détails).").arg(numeros.size() - montres);
+              .arg(lignesBornees(numeros));
     question.format = Qt::PlainText;
     question.texteInformatif = QStringLiteral(
         "Remplacer tout : elles sont faites de nouveau et remplacent les fichiers existants.\n"
         "Conserver tout : les fichiers existants sont gardés et ces CE passés.\n"
         "Annuler : aucune facture n'est faite.");
-    if (numeros.size() > montres)
+    if (numeros.size() > LignesMontrees)
         question.details = numeros.join(QLatin1Char('\n'));
     // In the order of ChoixSerie.
     question.boutons = {{QStringLiteral("Remplacer tout"), QMessageBox::DestructiveRole},
@@ -131,6 +139,21 @@ ChoixSerie choixSerie(QWidget* parent, const QStringList& numeros)
     question.echap = int(ChoixSerie::Annuler);
     const int choix = JDialoguesStandard::montrerMessage(question, parent);
     return choix < 0 ? ChoixSerie::Annuler : ChoixSerie(choix);
+}
+
+// An invoice the system could not write: why, and what became of the file already there.
+void factureNonEcrite(QWidget* parent, const QString& numero, const QString& cause, bool existante)
+{
+    JDialoguesStandard::Message message;
+    message.icone = QMessageBox::Warning;
+    message.titre = QStringLiteral("Facture non écrite");
+    message.texte = QStringLiteral("Impossible d'écrire la facture %1 : %2.").arg(numero, cause);
+    message.format = Qt::PlainText;
+    message.texteInformatif = existante
+        ? QStringLiteral("La facture %1 déjà présente dans le dossier des factures a été conservée.").arg(numero)
+        : QStringLiteral("Aucun fichier n'a été écrit.");
+    message.boutons = {QMessageBox::Ok};
+    JDialoguesStandard::montrerMessage(message, parent);
 }
 
 } // namespace
@@ -263,17 +286,55 @@ QString MainWindow_Quenby::_celluleCe(int row, int colonne) const
     return ce.isValid() ? modele->index(ce.row(), colonne).data().toString() : QString();
 }
 
-void MainWindow_Quenby::_noteFacture(const QString& message, const QString& resume, bool echec)
+void MainWindow_Quenby::_noteFacture(const Issue& issue)
 {
     if (!enSerie)
-        resumeSerie.clear();
-    resumeSerie << resume;
-    if (echec)
-        emit onMessageErreur(message);
-    else if (resumeSerie.size() == 1)
-        emit onMessage(message);
-    else
-        emit onMessage(QStringLiteral("Factures : ") + resumeSerie.join(QStringLiteral(", ")));
+        issuesSerie.clear();
+    issuesSerie << issue;
+    if (!issue.echec.isEmpty()) {
+        emit onMessageErreur(issue.message);
+    } else if (issuesSerie.size() == 1) {
+        emit onMessage(issue.message);
+    } else {
+        QStringList resumes;
+        for (const Issue& i : qAsConst(issuesSerie))
+            resumes << i.numero + QLatin1Char(' ') + i.etat;
+        emit onMessage(QStringLiteral("Factures : ") + resumes.join(QStringLiteral(", ")));
+    }
+}
+
+void MainWindow_Quenby::_bilanSerie()
+{
+    QStringList echecs;
+    QStringList faites;
+    QStringList toutes;
+    for (const Issue& i : qAsConst(issuesSerie)) {
+        const QString ligne = i.echec.isEmpty() ? i.numero + QLatin1Char(' ') + i.etat : i.echec;
+        (i.echec.isEmpty() ? faites : echecs) << ligne;
+        toutes << ligne;
+    }
+    if (echecs.isEmpty())
+        return;
+    const QString bilan = echecs.size() == 1
+        ? QStringLiteral("Factures : 1 sur %1 non faite, voir le bilan.").arg(issuesSerie.size())
+        : QStringLiteral("Factures : %1 sur %2 non faites, voir le bilan.").arg(echecs.size()).arg(issuesSerie.size());
+    emit onMessageErreur(bilan);
+
+    JDialoguesStandard::Message message;
+    message.icone = QMessageBox::Warning;
+    message.titre = QStringLiteral("Bilan des factures");
+    // In one substitution: the lines hold the server's texts.
+    const QString total = QString::number(issuesSerie.size());
+    message.texte = echecs.size() == 1
+        ? QStringLiteral("1 facture sur %1 n'a pas été faite :\n%2").arg(total, lignesBornees(echecs))
+        : QStringLiteral("%1 factures sur %2 n'ont pas été faites :\n%3")
+              .arg(QString::number(echecs.size()), total, lignesBornees(echecs));
+    message.format = Qt::PlainText;
+    message.texteInformatif = faites.isEmpty() ? QStringLiteral("Aucune facture n'a été faite.")
+                                               : QStringLiteral("Faites : %1.").arg(faites.join(QStringLiteral(", ")));
+    message.details = toutes.join(QLatin1Char('\n'));
+    message.boutons = {QMessageBox::Ok};
+    attendre([&] { JDialoguesStandard::montrerMessage(message, this); });
 }
 
 void MainWindow_Quenby::fabriqueFacture()
@@ -293,7 +354,7 @@ void MainWindow_Quenby::fabriqueFacture()
     }
 
     enSerie = true;
-    resumeSerie.clear();
+    issuesSerie.clear();
     if (choix == ChoixSerie::RemplacerTout) {
         for (const QString& numero : qAsConst(existantes))
             remplacementsAccordes.insert(cheminFacture(numero));
@@ -302,11 +363,13 @@ void MainWindow_Quenby::fabriqueFacture()
     for (int i = 0; i < proxy->rowCount() && !suppressionDemandee(); ++i) {
         const QString numero = numeroFacture(_celluleCe(i, CeCode), aujourdhui);
         if (choix == ChoixSerie::ConserverTout && existantes.contains(numero))
-            _noteFacture(messageConservee(numero), numero + QStringLiteral(" conservée"));
+            _noteFacture({numero, QStringLiteral("conservée"), messageConservee(numero), QString()});
         else
             fabriqueFacture(i, 0);
     }
     remplacementsAccordes.clear();
+    if (!suppressionDemandee())
+        _bilanSerie();
     enSerie = false;
 }
 
@@ -340,75 +403,95 @@ void MainWindow_Quenby::fabriqueFacture(const int& row, const double& commission
 
     JQuenby facture(tvaReduite, tvaNormale, this);
     facture.commission = commission;
-    const auto cellule = [this, row](int colonne) { return _celluleCe(row, colonne); };
-    const QString numero = numeroFacture(cellule(CeCode), aujourdhui);
-    attendre([&] {
-        QProgressDialog attente(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0,
-                                100, nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        attente.setWindowTitle(QStringLiteral("Préparation de la facture en cours."));
-        attente.setWindowModality(Qt::ApplicationModal);
-        attente.setMinimumDuration(100);
-        attente.setCancelButton(nullptr);
-        attente.show();
-        attente.setMaximum(0);
-        // Repaints only: a click now could re-sort the tickets under the scan.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-        QString client;
-        if (cellule(CeDestinataire) != QLatin1String("NULL"))
-            client = cellule(CeDestinataire).toUpper().trimmed() + QLatin1Char('\n');
-        client += adresseRue(cellule(CeRue)) + QLatin1Char('\n') + cellule(CeCodePostal) + QLatin1Char(' ') +
-                  cellule(CeVille);
-
-        facture.setClient(client);
-        facture.setDate(JConfiguration::texte(JConfiguration::Cle::EntrepriseVille) +
-                        QStringLiteral(", le ") + dateLongue(aujourdhui));
-        facture.setTitre(QStringLiteral("Facture N°") + numero);
-        facture.setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")
-                               .arg(dateLongue(proxyBillets->dateDebut), dateLongue(proxyBillets->dateFin)));
-
-        const QString cle = cellule(CeCle);
-        for (int i = 0; i < proxyBillets->rowCount(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            const auto billet = [this, i](int colonne) { return proxyBillets->index(i, colonne).data(); };
-            if (billet(BilletCe).toString() != cle)
-                continue;
-            facture.ajouteBillets(billet(BilletCommande).toString(), billet(BilletCaddie).toString(),
-                                  JCaddie::entier(billet(BilletPrix)),
-                                  QDateTime::fromSecsSinceEpoch(JCaddie::entier(billet(BilletVente))).date());
-        }
-    });
-
+    const QString numero = numeroFacture(_celluleCe(row, CeCode), aujourdhui);
+    const QString cle = _celluleCe(row, CeCle);
+    attendre([&] { _prepareFacture(facture, row, numero, aujourdhui); });
     facture.setTitrePdf(numero);
     const int accepte = attendre(facture);
     if (!facture.erreur().isEmpty()) {
         // The council's other tickets may be fine: the series goes on with the next council.
-        _noteFacture(QStringLiteral("Facture %1 non faite pour le CE %2 : %3.")
-                         .arg(numero, cellule(CeCle), facture.erreur()),
-                     numero + QStringLiteral(" non faite"), true);
+        _noteFacture({numero, QStringLiteral("non faite"),
+                      QStringLiteral("Facture %1 non faite pour le CE %2 : %3.").arg(numero, cle, facture.erreur()),
+                      QStringLiteral("%1 (CE %2) : non faite, %3.").arg(numero, cle, facture.erreur())});
         return;
     }
-    if (accepte != 1)
-        return;
+    if (accepte == 1)
+        _enregistreFacture(facture, numero, cle);
+}
+
+QString MainWindow_Quenby::_adresseCe(int row) const
+{
+    QString client;
+    if (_celluleCe(row, CeDestinataire) != QLatin1String("NULL"))
+        client = _celluleCe(row, CeDestinataire).toUpper().trimmed() + QLatin1Char('\n');
+    return client + adresseRue(_celluleCe(row, CeRue)) + QLatin1Char('\n') + _celluleCe(row, CeCodePostal)
+        + QLatin1Char(' ') + _celluleCe(row, CeVille);
+}
+
+void MainWindow_Quenby::_prepareFacture(JQuenby& facture, int row, const QString& numero, const QDate& aujourdhui)
+{
+    QProgressDialog attente(QStringLiteral("Veuillez patienter s'il vous plait ..."), QStringLiteral("Annuler"), 0, 100,
+                            nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    attente.setWindowTitle(QStringLiteral("Préparation de la facture en cours."));
+    attente.setWindowModality(Qt::ApplicationModal);
+    attente.setMinimumDuration(100);
+    attente.setCancelButton(nullptr);
+    attente.show();
+    attente.setMaximum(0);
+    // Repaints only: a click now could re-sort the tickets under the scan.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    facture.setClient(_adresseCe(row));
+    facture.setDate(JConfiguration::texte(JConfiguration::Cle::EntrepriseVille) + QStringLiteral(", le ")
+                    + dateLongue(aujourdhui));
+    facture.setTitre(QStringLiteral("Facture N°") + numero);
+    facture.setSsTitre(QStringLiteral("Billetterie vendue du %1 au %2:")
+                           .arg(dateLongue(proxyBillets->dateDebut), dateLongue(proxyBillets->dateFin)));
+    _ajouteCommandes(facture, _celluleCe(row, CeCle));
+}
+
+void MainWindow_Quenby::_ajouteCommandes(JQuenby& facture, const QString& cle)
+{
+    for (int i = 0; i < proxyBillets->rowCount(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const auto billet = [this, i](int colonne) { return proxyBillets->index(i, colonne).data(); };
+        if (billet(BilletCe).toString() != cle)
+            continue;
+        facture.ajouteBillets(billet(BilletCommande).toString(), billet(BilletCaddie).toString(),
+                              JCaddie::entier(billet(BilletPrix)),
+                              QDateTime::fromSecsSinceEpoch(JCaddie::entier(billet(BilletVente))).date());
+    }
+}
+
+void MainWindow_Quenby::_enregistreFacture(JQuenby& facture, const QString& numero, const QString& cle)
+{
     const QString chemin = cheminFacture(numero);
     // A file that the series was allowed to replace is replaced once: a second council with
     // the same number is asked about again.
     const bool existante = QFileInfo::exists(chemin);
     if (existante && !remplacementsAccordes.remove(chemin)
         && !attendre([&] { return remplacerFacture(this, numero); })) {
-        _noteFacture(messageConservee(numero), numero + QStringLiteral(" conservée"));
+        _noteFacture({numero, QStringLiteral("conservée"), messageConservee(numero), QString()});
         return;
     }
     if (!attendre([&] { return facture.exportePdf(chemin); })) {
-        _noteFacture(QStringLiteral("Impossible d'écrire la facture ") + chemin, numero + QStringLiteral(" non écrite"),
-                     true);
+        const QString cause = facture.erreurPdf();
+        _noteFacture({numero, QStringLiteral("non écrite"),
+                      QStringLiteral("Facture %1 non écrite : %2.").arg(numero, cause),
+                      QStringLiteral("%1 (CE %2) : non écrite, %3").arg(numero, cle, cause)
+                          + (existante ? QStringLiteral(" ; la facture déjà présente a été conservée.")
+                                       : QStringLiteral("."))});
+        // In a series, the report at its end tells it.
+        if (!enSerie)
+            attendre([&] { factureNonEcrite(this, numero, cause, existante); });
         return;
     }
     if (existante)
-        _noteFacture(QStringLiteral("Facture %1 remplacée : le fichier existant a été remplacé.").arg(numero),
-                     numero + QStringLiteral(" remplacée"));
+        _noteFacture({numero, QStringLiteral("remplacée"),
+                      QStringLiteral("Facture %1 remplacée : le fichier existant a été remplacé.").arg(numero),
+                      QString()});
     else
-        _noteFacture(QStringLiteral("Facture %1 écrite dans le dossier des factures.").arg(numero),
-                     numero + QStringLiteral(" écrite"));
+        _noteFacture({numero, QStringLiteral("écrite"),
+                      QStringLiteral("Facture %1 écrite dans le dossier des factures.").arg(numero), QString()});
     QDesktopServices::openUrl(QUrl::fromLocalFile(dossierFactures()));
 }

@@ -94,7 +94,14 @@ void tst_HPhpFonctions::textes_data()
     QTest::newRow("i négatif") << QStringLiteral("i:-12;") << QVariant(-12);
     QTest::newRow("i illisible") << QStringLiteral("i:douze;") << QVariant(0);
     QTest::newRow("i sans ;") << QStringLiteral("i:-12") << QVariant(-12);
-    QTest::newRow("i trop grand") << QStringLiteral("i:99999999999999999999;") << QVariant(0);
+    // Beyond 64 bits, held to the bounds as PHP does.
+    QTest::newRow("i trop grand") << QStringLiteral("i:99999999999999999999;")
+                                  << QVariant(std::numeric_limits<qlonglong>::max());
+    QTest::newRow("i trop petit") << QStringLiteral("i:-99999999999999999999;")
+                                  << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("i trop grand sans ;") << QStringLiteral("i:+99999999999999999999")
+                                         << QVariant(std::numeric_limits<qlonglong>::max());
+    QTest::newRow("i trop grand illisible") << QStringLiteral("i:99999999999999999999x;") << QVariant(0);
     QTest::newRow("d 0.5") << QStringLiteral("d:0.5;") << QVariant(0.5);
     QTest::newRow("d 1.0E+25") << QStringLiteral("d:1.0E+25;") << QVariant(1.0e25);
     QTest::newRow("d -INF") << QStringLiteral("d:-INF;") << QVariant(-std::numeric_limits<double>::infinity());
@@ -123,6 +130,9 @@ void tst_HPhpFonctions::textes_data()
     QTest::newRow("a exemple")
         << QStringLiteral("a:2:{s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:9.5;}i:0;b:1;}")
         << tab({{"PRIX", tab({{"adulte", 9.5}})}, {0, true}});
+    QTest::newRow("a nombre trop grand")
+        << QStringLiteral("a:1:{s:9:\"nbrAdulte\";i:99999999999999999999;}")
+        << tab({{"nbrAdulte", std::numeric_limits<qlonglong>::max()}});
     QTest::newRow("a clé en double") << QStringLiteral("a:2:{i:1;i:2;i:1;i:3;}") << tab({{1, 2}, {1, 3}});
     QTest::newRow("a ;; sans accolades") << QStringLiteral("a:1:{i:0;;i:5;}") << tab({{0, 5}});
     QTest::newRow("a ; de trop après un tableau")
@@ -159,6 +169,10 @@ void tst_HPhpFonctions::entiersLarges()
     QCOMPARE(grand.userType(), int(QMetaType::LongLong));
     QCOMPARE(grand.toLongLong(), std::numeric_limits<qlonglong>::min());
     QCOMPARE(lire(QStringLiteral("i:2147483648")).toLongLong(), 2147483648LL);
+    // PHP's own text of a number beyond 64 bits is read exactly, held to the bound.
+    QVariant exact;
+    QVERIFY(HPhpLecteur::lireExact(QStringLiteral("i:-99999999999999999999;"), &exact));
+    QCOMPARE(exact.toLongLong(), std::numeric_limits<qlonglong>::min());
 }
 
 // Prices have a short reading of their own: it must give the same double as Qt's conversion.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextCursor>
@@ -139,6 +140,51 @@ inline QStringList textePage(const QString& fichier, int page)
             lignes << l.trimmed();
     }
     return lignes;
+}
+
+// A word of a PDF page and its box, in points from the page's top-left corner.
+struct Mot
+{
+    QString texte;
+    QRectF boite;
+};
+
+// The words of one page (from 1), in pdftotext's order.
+inline QList<Mot> motsPage(const QString& fichier, int page)
+{
+    const QString bbox = executer(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                QString::number(page), QStringLiteral("-l"),
+                                                                QString::number(page), fichier, QStringLiteral("-")});
+    static const QRegularExpression mot(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                       "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Mot> mots;
+    for (auto m = mot.globalMatch(bbox); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        const QPointF haut(w.captured(1).toDouble(), w.captured(2).toDouble());
+        const QPointF bas(w.captured(3).toDouble(), w.captured(4).toDouble());
+        QTextDocument entites; // &amp; and the like
+        entites.setHtml(w.captured(5));
+        mots << Mot{entites.toPlainText(), QRectF(haut, bas)};
+    }
+    return mots;
+}
+
+// The words of the order table's header row on a page, by text: the line that holds
+// "Formules" (the recapitulation's own header has none); empty when the page has none.
+inline QMap<QString, QRectF> enteteCommandes(const QList<Mot>& mots)
+{
+    QMap<QString, QRectF> entete;
+    for (const Mot& formules : mots) {
+        if (formules.texte != QLatin1String("Formules"))
+            continue;
+        for (const Mot& m : mots) {
+            // The titles that wrap go on below: the line of their first word counts.
+            if (qAbs(m.boite.top() - formules.boite.top()) < 2 && !entete.contains(m.texte))
+                entete.insert(m.texte, m.boite);
+        }
+        break;
+    }
+    return entete;
 }
 
 } // namespace OutilsFacture

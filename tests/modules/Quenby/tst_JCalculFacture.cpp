@@ -87,11 +87,11 @@ void tst_JCalculFacture::recapitulatifs()
     QVERIFY(calcul.valide());
 
     QStringList vus;
-    for (const JCalculFacture::recapParcs& p : calcul.parcs()) {
+    for (const JCalculFacture::recapParcs& p : calcul.recapitulatifParcs()) {
         for (const JCalculFacture::recapBillet& b : p.billets)
-            vus << QStringLiteral("%1 %2 %3 %4x%5").arg(p.parc, b.type).arg(b.qui).arg(b.nombre).arg(b.prix);
+            vus << QStringLiteral("%1 %2 %3 %4x%5").arg(p.parc, b.type).arg(b.personne).arg(b.nombre).arg(b.prix);
     }
-    for (const JCalculFacture::recapFormules& f : calcul.formules())
+    for (const JCalculFacture::recapFormules& f : calcul.recapitulatifFormules())
         vus << QStringLiteral("%1 %2x%3").arg(f.nom).arg(f.nombre).arg(f.prix);
     QCOMPARE(vus, (QStringList{"VOVEZUVOR journee 0 3x10", "VOVEZUVOR journee 1 1x8", "VOVEZUVOR journee 0 3x12",
                                "VAROZEDAVIVARE soiree 0 1x10", "Goûter 2x4.5"}));
@@ -155,7 +155,7 @@ void tst_JCalculFacture::refusee()
     QCOMPARE(calcul.valide(), erreur.isEmpty());
     QCOMPARE(calcul.commandeInvalide(), erreur.startsWith("la commande") ? QStringLiteral("C-2") : QString());
     if (!erreur.isEmpty()) {
-        QVERIFY(calcul.parcs().isEmpty());
+        QVERIFY(calcul.recapitulatifParcs().isEmpty());
         QVERIFY(calcul.details().isEmpty());
         QCOMPARE(calcul.montantTotal(), 0.0);
     }

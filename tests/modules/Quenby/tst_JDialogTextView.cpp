@@ -3,10 +3,13 @@
 #include "TestSupport.h"
 
 #include <QDialogButtonBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace OutilsFacture;
 
@@ -22,6 +25,7 @@ public:
     QTextEdit* vue() const { return findChild<QTextEdit*>(QStringLiteral("textEdit")); }
 
     QStringList appels;
+    QStringList progression; // the progress dialog's value and maximum as each page is done
 
 protected:
     void _dessineFenetreEnveloppe(QPainter* painter, QPrinter* printer) override
@@ -32,6 +36,10 @@ protected:
     void _dessineHeaderPage(const int& page, QPainter* painter, QPrinter* printer) override
     {
         appels << QStringLiteral("entete %1").arg(page);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<QProgressDialog*>(w))
+                progression << QStringLiteral("%1/%2").arg(p->value()).arg(p->maximum());
+        }
         JDialogTextView::_dessineHeaderPage(page, painter, printer);
     }
     void _dessineFooterPage(const int& page, QPainter* painter, QPrinter* printer) override
@@ -115,6 +123,11 @@ void tst_JDialogTextView::pages()
     for (int p = 1; p <= n; ++p)
         attendus << QStringLiteral("entete %1").arg(p) << QStringLiteral("pied %1").arg(p);
     QCOMPARE(vue.appels, attendus);
+    // The progress counts the pages as they are drawn.
+    QStringList progression;
+    for (int p = 0; p < n; ++p)
+        progression << QStringLiteral("%1/%2").arg(p).arg(n);
+    QCOMPARE(vue.progression, progression);
 
     // Every paragraph once, none lost between pages.
     QStringList texte;
@@ -184,6 +197,7 @@ void tst_JDialogTextView::ecritureImpossible()
     vue.exec();
     QVERIFY(!vue.exportePdf(dossier.filePath(QStringLiteral("bouchon/facture.pdf"))));
     QVERIFY(vue.appels.isEmpty());
+    QCOMPARE(vue.erreurPdf(), qt_error_string(ENOTDIR));
 }
 
 // The disk fills while an invoice replaces an older one of the same name: the older one stays
@@ -207,6 +221,8 @@ void tst_JDialogTextView::ecritureInterrompueGardeLAncienne()
         ecrit = vue.exportePdf(fichier);
     }
     QVERIFY(!ecrit);
+    // Told in the system's words.
+    QCOMPARE(vue.erreurPdf(), qt_error_string(EFBIG));
     QFile relue(fichier);
     QVERIFY(relue.open(QIODevice::ReadOnly));
     QCOMPARE(relue.readAll(), ancienne);

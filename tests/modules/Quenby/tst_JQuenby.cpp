@@ -157,6 +157,7 @@ private slots:
     void fenetreEnveloppe_data();
     void fenetreEnveloppe();
     void lignesEntieres();
+    void quatreCentsCommandes();
 
 private:
     TestSupport::Environnement env;
@@ -297,6 +298,18 @@ void tst_JQuenby::documentEnTete()
     QVERIFY(lignes.contains(QStringLiteral("Détails des billets:")));
     QVERIFY(lignes.contains(QStringLiteral("Valeur en votre aimable règlement dans les 15 jours suivants la réception "
                                            "de cette facture.")));
+
+    // The parts given in another order make the same document, and a second preview
+    // shows it once.
+    Sonde autre(7, 19.6);
+    autre.setSsTitre(QStringLiteral("Billetterie vendue du  au :"));
+    autre.setTitre(QStringLiteral("Facture N°CE-ABC-03-2013"));
+    autre.setDate(QStringLiteral("Testville, le 05 mars 2013"));
+    autre.setClient(QStringLiteral("M. DUPONT\n1 rue\n00000 Ville"));
+    autre.calcule();
+    autre.calcule();
+    QCOMPARE(autre.html(), facture.html());
+    QCOMPARE(OutilsFacture::tables(autre.html()).size(), 2);
 }
 
 void tst_JQuenby::pagesDuPdf()
@@ -596,10 +609,15 @@ void tst_JQuenby::lignesEntieres()
         QMap<QString, int> pageCommande;
         QMap<QString, int> pageMontant;
         for (int p = 1, n = pagesPdf(fichier); p <= n; ++p) {
-            for (const QString& ligne : textePage(fichier, p)) {
+            const QStringList texte = textePage(fichier, p);
+            // Each page with orders has the table's header: it never ends a page alone.
+            const bool entete = texte.join(QLatin1Char(' ')).contains(QStringLiteral("Formules"));
+            for (const QString& ligne : texte) {
                 for (const QString& mot : ligne.split(' ')) {
-                    if (mot.startsWith(QLatin1String("N-")))
+                    if (mot.startsWith(QLatin1String("N-"))) {
                         QVERIFY2(!pageCommande.contains(mot) && (pageCommande[mot] = p), qPrintable(mot));
+                        QVERIFY2(entete, qPrintable(QStringLiteral("%1 lignes : page %2").arg(enTete).arg(p)));
+                    }
                 }
                 for (auto m = montants.globalMatch(ligne); m.hasNext();) {
                     const QString montant = m.next().captured();
@@ -611,10 +629,72 @@ void tst_JQuenby::lignesEntieres()
         QVERIFY(pageCommande.last() > 1);
         for (int n = 1; n <= commandes; ++n) {
             const QString montant = QString::number((100000 + n) / 100.0, 'f', 2);
-            QVERIFY2(pageMontant.value(montant) == pageCommande.value(QStringLiteral("N-%1").arg(n)),
-                     qPrintable(QStringLiteral("%1 lignes : N-%2 : %3").arg(enTete).arg(n).arg(
-                         textePage(fichier, pageCommande.value(QStringLiteral("N-%1").arg(n))).join('|'))));
+            const int page = pageCommande.value(QStringLiteral("N-%1").arg(n));
+            // The page's text read only to tell what went wrong.
+            if (pageMontant.value(montant) != page)
+                QFAIL(qPrintable(QStringLiteral("%1 lignes : N-%2 : %3").arg(enTete).arg(n).arg(textePage(fichier, page).join('|'))));
         }
+    }
+}
+
+void tst_JQuenby::quatreCentsCommandes()
+{
+    // One table over many pages: its header row first on each of them, at the same
+    // places, and every order read whole on one page, its amount once.
+    const Ligne vovezuvor{"VOVEZUVOR", "journee", 1, 0, 0, 10, 0, 0};
+    const Ligne combi{"COMBI", "combi", 1, 0, 0, 25, 0, 0, 15};
+    const Ligne varozedavivare{"VAROZEDAVIVARE", "nocturne", 1, 0, 0, 11.5, 0, 0};
+    Sonde facture(7, 19.6);
+    facture.setClient(QStringLiteral("CE\n1 rue\n00000 Ville"));
+    const int commandes = 400;
+    for (int n = 1; n <= commandes; ++n) {
+        const bool longue = n % 7 == 0;
+        facture.ajouteBillets(longue ? QStringLiteral("N-%1 groupée pour les trois parcs").arg(n) : QStringLiteral("N-%1").arg(n),
+                              longue ? commande({vovezuvor, combi, varozedavivare}) : commande({vovezuvor}), 100000 + n,
+                              QDate(2013, 3, 1 + n % 28));
+    }
+    facture.calcule();
+    const QString fichier = dossier.filePath(QStringLiteral("quatre-cents.pdf"));
+    QVERIFY(facture.exportePdf(fichier));
+
+    const int pages = pagesPdf(fichier);
+    QVERIFY(pages > 10);
+    QCOMPARE(facture.pages(), pages);
+    const QRegularExpression montant(QStringLiteral("^1(00[0-3]\\.\\d\\d|004\\.00)$"));
+    QMap<QString, int> pageCommande;
+    QMap<QString, int> pageMontant;
+    QMap<QString, QRectF> premier; // the header's words where the table begins
+    for (int p = 1; p <= pages; ++p) {
+        const QList<Mot> mots = motsPage(fichier, p);
+        const QMap<QString, QRectF> entete = enteteCommandes(mots);
+        if (premier.isEmpty())
+            premier = entete;
+        else
+            QCOMPARE(entete.keys(), premier.keys());
+        for (const QString& titre : QStringList{"Date", "Billeterie", "N°", "Adultes", "Enfants", "Formules", "Total"}) {
+            if (premier.isEmpty())
+                break;
+            QVERIFY2(qAbs(entete.value(titre).left() - premier.value(titre).left()) < 0.5,
+                     qPrintable(QStringLiteral("page %1 : %2").arg(p).arg(titre)));
+        }
+        for (const Mot& m : mots) {
+            if (m.texte.startsWith(QLatin1String("N-"))) {
+                QVERIFY2(!pageCommande.contains(m.texte), qPrintable(m.texte));
+                pageCommande[m.texte] = p;
+                QVERIFY(m.boite.top() > entete.value("Formules").bottom());
+            } else if (montant.match(m.texte).hasMatch()) {
+                QVERIFY2(!pageMontant.contains(m.texte), qPrintable(m.texte));
+                pageMontant[m.texte] = p;
+            }
+        }
+    }
+    QVERIFY(!premier.isEmpty());
+    QCOMPARE(pageCommande.size(), commandes);
+    const QList<int> pagesCommandes = pageCommande.values();
+    QCOMPARE(*std::max_element(pagesCommandes.cbegin(), pagesCommandes.cend()), pages);
+    for (int n = 1; n <= commandes; ++n) {
+        const QString m = QString::number((100000 + n) / 100.0, 'f', 2);
+        QVERIFY2(pageMontant.value(m) == pageCommande.value(QStringLiteral("N-%1").arg(n)), qPrintable(m));
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <cerrno>
 #include <clocale>
 
 #include <sys/stat.h>
@@ -54,6 +55,7 @@ struct Billet
     QString centimes; // as the base holds it
     QString commande;
     QString vente;    // seconds since 1970, as the base holds it
+    QString caddie = QString(); // the order's PHP text, when not made from `adultes`
 };
 
 QString vente(int annee, int mois, int jour)
@@ -81,7 +83,7 @@ QByteArray baseBillets(const QList<Billet>& billets)
         switch (c) {
         case 0: return QString::number(l + 1);
         case 1: return b.ce;
-        case 2: return commande({Ligne{"VOVEZUVOR", "journee", b.adultes, 0, 0, 10, 0, 0}});
+        case 2: return b.caddie.isEmpty() ? commande({Ligne{"VOVEZUVOR", "journee", b.adultes, 0, 0, 10, 0, 0}}) : b.caddie;
         case 5: return b.centimes;
         case 6: return b.commande;
         case 13: return b.vente;
@@ -161,7 +163,9 @@ private slots:
     void commission_data();
     void commission();
     void reglagesTva();
+    void ecritureImpossible_data();
     void ecritureImpossible();
+    void serieAvecEchecs();
     void fermetureDuranteApercu();
     void textesDuServeur();
     void remplacement_data();
@@ -172,7 +176,8 @@ private slots:
     void statuts();
     void valeursInvalides_data();
     void valeursInvalides();
-    void demoMotsEntiers();
+    void demoFactures_data();
+    void demoFactures();
     void serieOnzeExistantes();
 
 public slots:
@@ -601,17 +606,100 @@ void tst_MainWindow_Quenby::reglagesTva()
     QCOMPARE(apercus.value(0).totaux.mid(1, 2), (QStringList{"TVA à 19.60%=0.00 €", "TVA à 7.00%=1.96 €"}));
 }
 
+void tst_MainWindow_Quenby::ecritureImpossible_data()
+{
+    QTest::addColumn<bool>("disquePlein"); // else a file stands where the folder should be
+    QTest::newRow("dossier impossible") << false;
+    QTest::newRow("disque plein") << true;
+}
+
 void tst_MainWindow_Quenby::ecritureImpossible()
 {
+    QFETCH(bool, disquePlein);
+
+    // The cause in the system's words, and what became of the invoice already there.
+    const QString numero = QStringLiteral("CE-TRA_002-") + mois();
+    const QString fichier = fichierFacture(QStringLiteral("TRA_002"));
+    if (disquePlein)
+        QVERIFY(env.ecrireFichier(QStringLiteral("facture/%1.pdf").arg(numero), "ancienne facture"));
+    else
+        QVERIFY(env.ecrireFichier(QStringLiteral("facture"), "un fichier, pas un dossier"));
     ouvrir(baseBillets(Billets));
-    QVERIFY(env.ecrireFichier(QStringLiteral("facture"), "un fichier, pas un dossier"));
-    tableCe()->setCurrentIndex(tableCe()->model()->index(0, 0));
+    tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
     repondreApercus({true});
-    QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+    Repondeur repondeur(disquePlein ? QStringList{"Remplacer", "OK"} : QStringList{"OK"});
+    {
+        const TestSupport::LimiteTailleFichiers limite(disquePlein ? 2048 : RLIM_INFINITY);
+        QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
+    }
     QCOMPARE(apercus.size(), 1);
     QVERIFY(urls.isEmpty());
-    QVERIFY(etat()->text().startsWith(QStringLiteral("Impossible d'écrire la facture ")));
+
+    const QString cause = qt_error_string(disquePlein ? EFBIG : ENOTDIR);
+    const QList<JDialoguesStandard::Demande> demandes = JDialoguesStandard::demandes();
+    QVERIFY(!demandes.isEmpty());
+    const JDialoguesStandard::Message& message = demandes.last().message;
+    QCOMPARE(message.titre, QStringLiteral("Facture non écrite"));
+    QCOMPARE(message.texte, QStringLiteral("Impossible d'écrire la facture %1 : %2.").arg(numero, cause));
+    QCOMPARE(message.texteInformatif,
+             disquePlein ? QStringLiteral("La facture %1 déjà présente dans le dossier des factures a été conservée.")
+                               .arg(numero)
+                         : QStringLiteral("Aucun fichier n'a été écrit."));
+    QCOMPARE(etat()->text(), QStringLiteral("Facture %1 non écrite : %2.").arg(numero, cause));
     QCOMPARE(etat()->styleSheet(), QStringLiteral("color:red;font-weight:bold;"));
+    if (disquePlein) {
+        QCOMPARE(TestSupport::lignesFichier(fichier), QStringList{"ancienne facture"});
+        QCOMPARE(QDir(env.chemin(QStringLiteral("facture"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{numero + ".pdf"});
+    }
+}
+
+void tst_MainWindow_Quenby::serieAvecEchecs()
+{
+    // Two councils' orders hold values no order holds, a third council's invoice cannot
+    // replace the file of its number, a fourth is written: the series goes to its end,
+    // and then its report tells each invoice, the failures with their council, order and
+    // cause.
+    QList<Billet> billets{
+        {"ce-hetres", 1, "1000", "A-1", vente(2013, 3, 5)},
+        {"ce-hetres", -3, "3000", "A-9", vente(2013, 3, 8)},
+        {"cse-transports", 3, "3000", "B-1", vente(2013, 3, 20)},
+        {"amicale-mairie", 1, "1000", "C-1", vente(2013, 3, 9)},
+        // An id that looks like a placeholder is told as it is.
+        {"ce-papeterie", 0, "4090", "P-9%1", vente(2013, 3, 10),
+         QStringLiteral("a:1:{s:9:\"VOVEZUVOR\";a:1:{s:7:\"journee\";a:2:{s:9:\"nbrAdulte\";"
+                        "i:99999999999999999999;s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:40.9;}}}}")},
+    };
+    // A folder where the file should go: it cannot be replaced.
+    QVERIFY(QDir().mkpath(fichierFacture(QStringLiteral("TRA_002"))));
+    ouvrir(baseBillets(billets));
+    choisirPeriode(true, QDate(2013, 3, 1), QDate(2013, 3, 31));
+    repondreApercus({true, true});
+    Repondeur repondeur({"Remplacer tout", "OK"});
+    action("actionCr_er_les_factures")->trigger();
+
+    QCOMPARE(apercus.size(), 2);
+    QVERIFY(QFile::exists(fichierFacture(QStringLiteral("MAI003"))));
+    const QList<JDialoguesStandard::Demande> demandes = JDialoguesStandard::demandes();
+    QCOMPARE(demandes.size(), 2);
+    const JDialoguesStandard::Message& bilan = demandes.last().message;
+    QCOMPARE(bilan.titre, QStringLiteral("Bilan des factures"));
+    const QStringList lignes = bilan.texte.split(QLatin1Char('\n'));
+    QCOMPARE(lignes.size(), 4);
+    QCOMPARE(lignes.at(0), QStringLiteral("3 factures sur 4 n'ont pas été faites :"));
+    QCOMPARE(lignes.at(1), QStringLiteral("CE-HET001-%1 (CE ce-hetres) : non faite, la commande A-9 porte un montant ou "
+                                          "un nombre invalide.").arg(mois()));
+    const QString debut = QStringLiteral("CE-TRA_002-%1 (CE cse-transports) : non écrite, ").arg(mois());
+    const QString fin = QStringLiteral(" ; la facture déjà présente a été conservée.");
+    QVERIFY2(lignes.at(2).startsWith(debut) && lignes.at(2).endsWith(fin)
+                 && lignes.at(2).size() > debut.size() + fin.size(),
+             qPrintable(lignes.at(2)));
+    QCOMPARE(lignes.at(3), QStringLiteral("CE-PAP005-") + mois() + QStringLiteral(" (CE ce-papeterie) : non faite, la "
+                                                                      "commande P-9%1 porte un montant ou un nombre invalide."));
+    QCOMPARE(bilan.texteInformatif, QStringLiteral("Faites : CE-MAI003-%1 écrite.").arg(mois()));
+    QCOMPARE(bilan.details.split(QLatin1Char('\n')),
+             (QStringList{lignes.at(1), lignes.at(2), QStringLiteral("CE-MAI003-%1 écrite").arg(mois()), lignes.at(3)}));
+    QCOMPARE(etat()->text(), QStringLiteral("Factures : 3 sur 4 non faites, voir le bilan."));
 }
 
 void tst_MainWindow_Quenby::fermetureDuranteApercu()
@@ -712,12 +800,12 @@ void tst_MainWindow_Quenby::statuts()
         QMetaObject::invokeMethod(fenetre, "_fabriqueFactureSelectedCe");
         vus << etat()->text() + (etat()->styleSheet().isEmpty() ? QString() : QStringLiteral(" (rouge)"));
     };
-    faire({});
+    faire({"OK"});
     QVERIFY(QFile::remove(env.chemin(QStringLiteral("facture"))));
     faire({});
     faire({"Conserver"});
     faire({"Remplacer"});
-    QCOMPARE(vus, (QStringList{"Impossible d'écrire la facture " + fichierFacture("TRA_002") + " (rouge)",
+    QCOMPARE(vus, (QStringList{"Facture " + numero + " non écrite : " + qt_error_string(ENOTDIR) + ". (rouge)",
                                "Facture " + numero + " écrite dans le dossier des factures.",
                                "Facture " + numero + " conservée : le fichier existant n'a pas été remplacé.",
                                "Facture " + numero + " remplacée : le fichier existant a été remplacé."}));
@@ -727,39 +815,53 @@ void tst_MainWindow_Quenby::valeursInvalides_data()
 {
     QTest::addColumn<int>("adultes");
     QTest::addColumn<QString>("centimes");
+    QTest::addColumn<QString>("caddie"); // empty: made from the adults
 
-    QTest::newRow("nombre négatif") << -3 << "3000";
-    QTest::newRow("nombre démesuré") << 2000000 << "3000";
-    QTest::newRow("prix au-delà de 32 bits") << 3 << "99999999999";
-    QTest::newRow("prix de 2^32 centimes") << 3 << "4294967296";
-    QTest::newRow("prix négatif") << 3 << "-1500";
+    QTest::newRow("nombre négatif") << -3 << "3000" << QString();
+    QTest::newRow("nombre démesuré") << 2000000 << "3000" << QString();
+    // PHP reads it as the largest 64-bit integer.
+    QTest::newRow("nombre de 20 chiffres")
+        << 0 << "4090"
+        << QStringLiteral("a:1:{s:9:\"VOVEZUVOR\";a:1:{s:7:\"journee\";a:2:{s:9:\"nbrAdulte\";"
+                          "i:99999999999999999999;s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:40.9;}}}}");
+    QTest::newRow("prix au-delà de 32 bits") << 3 << "99999999999" << QString();
+    QTest::newRow("prix de 2^32 centimes") << 3 << "4294967296" << QString();
+    QTest::newRow("prix négatif") << 3 << "-1500" << QString();
 }
 
 void tst_MainWindow_Quenby::valeursInvalides()
 {
     QFETCH(int, adultes);
     QFETCH(QString, centimes);
+    QFETCH(QString, caddie);
 
     // The first council's second order holds a value no order holds: its invoice is not
     // made, the status names it in red, and the next council's invoice still is.
     QList<Billet> billets = Billets;
-    billets.insert(1, Billet{"ce-hetres", adultes, centimes, "A-9", vente(2013, 3, 8)});
+    billets.insert(1, Billet{"ce-hetres", adultes, centimes, "A-9", vente(2013, 3, 8), caddie});
     ouvrir(baseBillets(billets));
     choisirPeriode(true, QDate(2013, 3, 1), QDate(2013, 3, 31));
     repondreApercus({true});
     QStringList messages;
     connect(fenetre.data(), &JMainWindowBde::onMessageErreur, this, [&](const QString& m) { messages << m; });
+
+    Repondeur repondeur({"OK"});
     action("actionCr_er_les_factures")->trigger();
 
-    QCOMPARE(messages, QStringList{QStringLiteral("Facture CE-HET001-%1 non faite pour le CE ce-hetres : la commande A-9 "
-                                                  "porte un montant ou un nombre invalide.")
-                                       .arg(mois())});
+    QCOMPARE(messages, (QStringList{QStringLiteral("Facture CE-HET001-%1 non faite pour le CE ce-hetres : la commande "
+                                                   "A-9 porte un montant ou un nombre invalide.")
+                                        .arg(mois()),
+                                    QStringLiteral("Factures : 1 sur 2 non faite, voir le bilan.")}));
+    QCOMPARE(repondeur.questions(fenetre),
+             QStringList{QStringLiteral("Bilan des factures|1 facture sur 2 n'a pas été faite :\nCE-HET001-%1 (CE "
+                                        "ce-hetres) : non faite, la commande A-9 porte un montant ou un nombre "
+                                        "invalide.|")
+                             .arg(mois())});
     QCOMPARE(apercus.size(), 1);
     QCOMPARE(apercus.first().commandes, QStringList{"B-1"});
     QVERIFY(!QFile::exists(fichierFacture(QStringLiteral("HET001"))));
     QVERIFY(QFile::exists(fichierFacture(QStringLiteral("TRA_002"))));
-    QCOMPARE(etat()->text(), QStringLiteral("Factures : CE-HET001-%1 non faite, CE-TRA_002-%1 écrite").arg(mois()));
-    QCOMPARE(etat()->styleSheet(), QString());
+    QCOMPARE(etat()->text(), QStringLiteral("Factures : 1 sur 2 non faite, voir le bilan."));
 }
 
 void tst_MainWindow_Quenby::remplacementEnSerie_data()
@@ -837,13 +939,29 @@ void tst_MainWindow_Quenby::numeroEnDouble()
                                  .arg(mois(), numero));
 }
 
-void tst_MainWindow_Quenby::demoMotsEntiers()
+void tst_MainWindow_Quenby::demoFactures_data()
 {
-    // The demo's invoices of February 2024: their tables fit the page within a few pixels
-    // of layout, so every word of their cells reads whole in the PDF.
+    QTest::addColumn<QDate>("debut");
+    QTest::addColumn<QDate>("fin");
+    // Months where some invoices' order tables went on to the next page, without their
+    // header.
+    QTest::newRow("février 2024") << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("mars 2024") << QDate(2024, 3, 1) << QDate(2024, 3, 31);
+    QTest::newRow("novembre 2024") << QDate(2024, 11, 1) << QDate(2024, 11, 30);
+}
+
+void tst_MainWindow_Quenby::demoFactures()
+{
+    QFETCH(QDate, debut);
+    QFETCH(QDate, fin);
+
+    // The demo's invoices of a month: their tables fit the page within a few pixels of
+    // layout, so every word of their cells reads whole in the PDF, at full size; and on
+    // every page the order table goes on to, its header comes first and each order's
+    // figures stand under their titles.
     ouvrir(DemoDonnees::baseBilletsCe(DemoDonnees::LignesParDefaut, DemoDonnees::LignesParDefaut),
            baseCeDemo());
-    choisirPeriode(true, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    choisirPeriode(true, debut, fin);
     const int n = cesListes().size();
     QVERIFY(n > 5);
     repondreApercus(QVector<bool>(n, true).toList());
@@ -856,11 +974,15 @@ void tst_MainWindow_Quenby::demoMotsEntiers()
     for (const Apercu& apercu : qAsConst(apercus)) {
         const QString fichier = env.chemin(QStringLiteral("facture/%1.pdf").arg(apercu.titre));
         QSet<QString> mots;
+        QList<QList<Mot>> boites;
+        QList<QMap<QString, QRectF>> entetes;
         for (int p = 1, pages = pagesPdf(fichier); p <= pages; ++p) {
             for (const QString& ligne : textePage(fichier, p)) {
                 for (const QString& mot : ligne.split(separateurs, Qt::SkipEmptyParts))
                     mots << mot;
             }
+            boites << motsPage(fichier, p);
+            entetes << enteteCommandes(boites.last());
         }
         QStringList cellules{"Billeterie", "Adultes", "Enfants", "Enfants -3ans", "Tarif", "Total", "Date",
                              "N° bon d'échange", "Formules"};
@@ -870,16 +992,46 @@ void tst_MainWindow_Quenby::demoMotsEntiers()
             QVERIFY2(mots.contains(mot), qPrintable(apercu.titre + QStringLiteral(" : ") + mot));
 
         // At full size: the order table's heading as high as the recapitulation's.
-        const QString boites = executer(QStringLiteral("pdftotext"), {"-bbox", fichier, "-"});
         QList<double> hauteurs;
-        const QRegularExpression billeterie(QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">Billeterie<"));
-        for (auto m = billeterie.globalMatch(boites); m.hasNext();) {
-            const QRegularExpressionMatch b = m.next();
-            hauteurs << b.captured(2).toDouble() - b.captured(1).toDouble();
+        for (const QList<Mot>& page : qAsConst(boites)) {
+            for (const Mot& m : page) {
+                if (m.texte == QLatin1String("Billeterie"))
+                    hauteurs << m.boite.height();
+            }
         }
-        QCOMPARE(hauteurs.size(), 2);
-        QVERIFY2(qAbs(hauteurs.at(0) - hauteurs.at(1)) < 0.5,
-                 qPrintable(QStringLiteral("%1 : %2 / %3").arg(apercu.titre).arg(hauteurs.at(0)).arg(hauteurs.at(1))));
+        QVERIFY(hauteurs.size() >= 2);
+        for (double h : qAsConst(hauteurs))
+            QVERIFY2(qAbs(h - hauteurs.first()) < 0.5, qPrintable(QStringLiteral("%1 : %2 / %3").arg(apercu.titre).arg(h).arg(hauteurs.first())));
+
+        for (const QStringList& ligne : apercu.details) {
+            int p = 0;
+            const Mot* id = nullptr;
+            for (; p < boites.size() && !id; ++p) {
+                for (const Mot& m : boites.at(p)) {
+                    if (m.texte == ligne.value(2))
+                        id = &m;
+                }
+            }
+            --p;
+            QVERIFY2(id, qPrintable(ligne.value(2)));
+            const QMap<QString, QRectF>& entete = entetes.at(p);
+            QVERIFY2(!entete.isEmpty() && entete.value("N°").bottom() < id->boite.top(),
+                     qPrintable(QStringLiteral("%1 page %2 : %3").arg(apercu.titre).arg(p + 1).arg(ligne.value(2))));
+            // The word of the order's first line nearest under each title is its figure.
+            for (const auto& colonne : {qMakePair(QStringLiteral("Adultes"), 3), qMakePair(QStringLiteral("Formules"), 6)}) {
+                const qreal x = entete.value(colonne.first).center().x();
+                const Mot* proche = nullptr;
+                for (const Mot& m : boites.at(p)) {
+                    if (qAbs(m.boite.top() - id->boite.top()) < 2
+                        && (!proche || qAbs(m.boite.center().x() - x) < qAbs(proche->boite.center().x() - x)))
+                        proche = &m;
+                }
+                QVERIFY(proche);
+                QVERIFY2(proche->texte == ligne.value(colonne.second),
+                         qPrintable(QStringLiteral("%1 page %2 : %3 sous %4 : %5").arg(apercu.titre).arg(p + 1)
+                                        .arg(ligne.value(2), colonne.first, proche->texte)));
+            }
+        }
     }
 }
 
