@@ -88,15 +88,15 @@ QStringList lignesFichier(const QString& chemin)
 namespace {
 
 void attendre(const std::function<QWidget*()>& trouver, const std::function<void(QWidget*)>& action,
-              int restantMs)
+              int restantMs, QObject* contexte)
 {
-    QTimer::singleShot(20, qApp, [=]() {
+    QTimer::singleShot(20, contexte, [=]() {
         if (QWidget* w = trouver()) {
             action(w);
             return;
         }
         if (restantMs > 20)
-            attendre(trouver, action, restantMs - 20);
+            attendre(trouver, action, restantMs - 20, contexte);
         else
             qWarning("TestSupport: no dialog appeared");
     });
@@ -140,15 +140,15 @@ QStringList textes(const QSignalSpy& spy)
     return l;
 }
 
-void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs)
+void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs, QObject* contexte)
 {
     attendre([]() -> QWidget* {
         QWidget* w = QApplication::activeModalWidget();
         return (w && w->isVisible()) ? w : nullptr;
-    }, action, delaiMs);
+    }, action, delaiMs, contexte ? contexte : qApp);
 }
 
-void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs)
+void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs, QObject* contexte)
 {
     const QByteArray nom(classe);
     attendre([nom]() -> QWidget* {
@@ -157,7 +157,7 @@ void surDialogue(const char* classe, const std::function<void(QWidget*)>& action
                 return w;
         }
         return nullptr;
-    }, action, delaiMs);
+    }, action, delaiMs, contexte ? contexte : qApp);
 }
 
 LimiteTailleFichiers::LimiteTailleFichiers(rlim_t octets)

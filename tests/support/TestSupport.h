@@ -64,11 +64,15 @@ QString ecrireScript(const QString& chemin, const QString& corps, bool executabl
 QStringList lignesFichier(const QString& chemin);
 
 // Calls `action` on the next application-modal widget that appears (polled every 20 ms,
-// for at most `delaiMs`). Use it before the call that opens a modal dialog.
-void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs = 10000);
+// for at most `delaiMs`). Use it before the call that opens a modal dialog. A watch for a
+// dialog that must not come is given a `contexte` that ends with the test: it stops with
+// it, rather than act on a later test's dialog with what the test left behind.
+void surDialogueModal(const std::function<void(QWidget*)>& action, int delaiMs = 10000,
+                      QObject* contexte = nullptr);
 
 // Same, for a widget whose class inherits `classe` (e.g. "JDialogDate").
-void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs = 10000);
+void surDialogue(const char* classe, const std::function<void(QWidget*)>& action, int delaiMs = 10000,
+                 QObject* contexte = nullptr);
 
 // While it lives, the files of this process can grow no larger than `octets`, as on a
 // full disk; a write past it fails instead of ending the process.

@@ -530,10 +530,11 @@ void tst_JQuenby::commandeInvalide()
                                          "s:4:\"PRIX\";a:1:{s:6:\"adulte\";d:INF;}}}}"),
                           2500, QDate(2013, 3, 5));
     bool montre = false;
+    QObject test; // the watch ends with the test
     TestSupport::surDialogueModal([&montre](QWidget* w) {
         montre = true;
         static_cast<QDialog*>(w)->reject();
-    }, 300);
+    }, 300, &test);
     QCOMPARE(facture.exec(), 0);
     QTest::qWait(400);
     QVERIFY(!montre);

@@ -397,10 +397,13 @@ void tst_MainWindow_Quenby::menuContextuel()
     };
 
     // No current row: no menu.
-    TestSupport::surDialogue("QMenu", relever, 300);
-    emit tableCe()->customContextMenuRequested(QPoint(5, 5));
-    QTest::qWait(400);
-    QVERIFY(!ouvert);
+    {
+        QObject verification; // the watch ends with it
+        TestSupport::surDialogue("QMenu", relever, 300, &verification);
+        emit tableCe()->customContextMenuRequested(QPoint(5, 5));
+        QTest::qWait(400);
+        QVERIFY(!ouvert);
+    }
 
     tableCe()->setCurrentIndex(tableCe()->model()->index(1, 0));
     TestSupport::surDialogue("QMenu", relever);

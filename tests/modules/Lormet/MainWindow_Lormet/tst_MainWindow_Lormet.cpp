@@ -1514,13 +1514,14 @@ void tst_MainWindow_Lormet::fermeturePendantLesEchanges()
         else
             m_fenetre->windowHandle()->close();
     });
-    // Whatever would follow the transfer does not come.
+    // Whatever would follow the transfer does not come; the watch ends with the row.
     bool dialogue = false;
+    QObject rangee;
     if (!image) {
         TestSupport::surDialogue(upload ? "JDialogWebView" : "JDialogImageServeur", [&](QWidget* d) {
             dialogue = true;
             static_cast<QDialog*>(d)->reject();
-        }, 3000);
+        }, 3000, &rangee);
     }
     if (demarrage) {
         m_fenetre->show();
