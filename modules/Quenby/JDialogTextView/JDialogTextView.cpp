@@ -251,6 +251,7 @@ bool JDialogTextView::_imprime(const QString& chemin, QProgressDialog& progressi
     document.documentLayout()->setPaintDevice(&printer);
     const QRect page = rectanglePage(&printer);
     document.setPageSize(QSizeF(page.width(), page.height()));
+    _ajusteLignes(&document);
     ajusteTablesALaLargeur(document);
     _ajustePages(&document);
 
@@ -295,6 +296,10 @@ void JDialogTextView::_dessinePages(QTextDocument& document, QPrinter& printer, 
     progression.setValue(compteur);
     QCoreApplication::processEvents();
     painter.restore();
+}
+
+void JDialogTextView::_ajusteLignes(QTextDocument*)
+{
 }
 
 void JDialogTextView::_ajustePages(QTextDocument*)

@@ -35,6 +35,9 @@ public slots:
     int exec() override;
 
 protected:
+    // Called on the document to print before its tables are fitted to the page's width: a
+    // subclass may keep some texts on one line.
+    virtual void _ajusteLignes(QTextDocument* document);
     // Called once the document is laid out on the pages, before they are drawn: a subclass
     // may move parts of it to the next page.
     virtual void _ajustePages(QTextDocument* document);

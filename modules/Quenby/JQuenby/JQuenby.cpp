@@ -56,6 +56,13 @@ int ligneMarquee(QTextTable* table, const QString& marque)
     return -1;
 }
 
+QString texteCellule(const QTextTableCell& cellule)
+{
+    QTextCursor curseur = cellule.firstCursorPosition();
+    curseur.setPosition(cellule.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return curseur.selectedText().trimmed();
+}
+
 // The cells of a row, each once.
 QList<QTextTableCell> cellules(QTextTable* table, int r)
 {
@@ -472,6 +479,33 @@ void JQuenby::_ecritDetails(const JCalculFacture& calcul)
                    QString::number(d.enfants3), QString::number(d.formules), montant(d.prix) + QStringLiteral(" €")});
     }
     _finitTable();
+}
+
+void JQuenby::_ajusteLignes(QTextDocument* document)
+{
+    // An amount reads on one line: in a column left narrow by wider ones, its "€" went to a
+    // line of its own, and every row grew by it.
+    const QStringList colonnes{QStringLiteral("Tarif"), QStringLiteral("Total")};
+    QTextBlockFormat uneLigne;
+    uneLigne.setNonBreakableLines(true);
+    QTextCursor edition(document);
+    edition.beginEditBlock();
+    for (QTextFrame* cadre : document->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(cadre);
+        for (int c = 0; table && c < table->columns(); ++c) {
+            if (!colonnes.contains(texteCellule(table->cellAt(0, c))))
+                continue;
+            for (int r = 1; r < table->rows(); ++r) {
+                const QTextTableCell cellule = table->cellAt(r, c);
+                if (cellule.column() != c || cellule.columnSpan() != 1)
+                    continue; // a cell spanning this column and others
+                QTextCursor curseur = cellule.firstCursorPosition();
+                curseur.setPosition(cellule.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                curseur.mergeBlockFormat(uneLigne);
+            }
+        }
+    }
+    edition.endEditBlock();
 }
 
 void JQuenby::_ajustePages(QTextDocument* document)

@@ -54,6 +54,7 @@ public slots:
     int exec() override;
 
 protected:
+    void _ajusteLignes(QTextDocument* document) override;
     void _ajustePages(QTextDocument* document) override;
     void _dessineHeaderPage(const int& page, QPainter* painter, QPrinter* printer) override;
     void _dessineFooterPage(const int& page, QPainter* painter, QPrinter* printer) override;

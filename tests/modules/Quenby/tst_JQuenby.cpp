@@ -678,7 +678,8 @@ void tst_JQuenby::quatreCentsCommandes()
             QVERIFY2(qAbs(entete.value(titre).left() - premier.value(titre).left()) < 0.5,
                      qPrintable(QStringLiteral("page %1 : %2").arg(p).arg(titre)));
         }
-        for (const Mot& m : mots) {
+        for (int i = 0; i < mots.size(); ++i) {
+            const Mot& m = mots.at(i);
             if (m.texte.startsWith(QLatin1String("N-"))) {
                 QVERIFY2(!pageCommande.contains(m.texte), qPrintable(m.texte));
                 pageCommande[m.texte] = p;
@@ -686,6 +687,10 @@ void tst_JQuenby::quatreCentsCommandes()
             } else if (montant.match(m.texte).hasMatch()) {
                 QVERIFY2(!pageMontant.contains(m.texte), qPrintable(m.texte));
                 pageMontant[m.texte] = p;
+                // The amount and its "€" on one line.
+                const Mot euro = mots.value(i + 1);
+                QVERIFY2(euro.texte == QStringLiteral("€") && qAbs(euro.boite.top() - m.boite.top()) < 1,
+                         qPrintable(QStringLiteral("page %1 : %2").arg(p).arg(m.texte)));
             }
         }
     }
