@@ -5,20 +5,20 @@
 //
 //   bench_facture [petit grand]      (default 100 and 400 orders)
 //
-// Prints the figures, then "growth G" (large size / small size, wall-clock time).
+// Prints the figures, "growth G" (large size / small size, wall-clock time), then whether the
+// large invoice's PDF is whole: every order read once, its amount under the "Total" title of
+// its page's header.
 
 #include "BenchSupport.h"
 #include "EcriturePhp.h"
 #include "JQuenby.h"
+#include "OutilsFacture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace php = EcriturePhp;
@@ -72,14 +72,45 @@ QString commande(int n)
     return QString::fromUtf8(haut.texte());
 }
 
-int pages(const QString& fichier)
+QString idCommande(int n)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {fichier});
-    p.waitForFinished();
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
-                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return QStringLiteral("CE5%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+QString montantCommande(int n)
+{
+    return QString::number((1000 + 37 * n) / 100.0, 'f', 2);
+}
+
+// How many of the orders read whole in the PDF: their id once, on a page whose order
+// header stands above it, and on its line the amount nearest under "Total" is its own.
+int commandesEntieres(const QString& fichier, int commandes)
+{
+    QMap<QString, int> vues;
+    int entieres = 0;
+    for (int p = 1, pages = OutilsFacture::pagesPdf(fichier); p <= pages; ++p) {
+        const QList<OutilsFacture::Mot> mots = OutilsFacture::motsPage(fichier, p);
+        const QMap<QString, QRectF> entete = OutilsFacture::enteteCommandes(mots);
+        for (const OutilsFacture::Mot& id : mots) {
+            if (!id.texte.startsWith(QLatin1String("CE5")) || ++vues[id.texte] > 1 || entete.isEmpty()
+                || entete.value(QStringLiteral("N°")).bottom() >= id.boite.top())
+                continue;
+            const qreal x = entete.value(QStringLiteral("Total")).center().x();
+            const OutilsFacture::Mot* proche = nullptr;
+            for (const OutilsFacture::Mot& m : mots) {
+                if (qAbs(m.boite.top() - id.boite.top()) < 2 && m.texte != QStringLiteral("€")
+                    && (!proche || qAbs(m.boite.center().x() - x) < qAbs(proche->boite.center().x() - x)))
+                    proche = &m;
+            }
+            if (proche && proche->texte == montantCommande(id.texte.mid(3).toInt()))
+                ++entieres;
+        }
+    }
+    for (int n = 0; n < commandes; ++n) {
+        if (vues.value(idCommande(n)) != 1)
+            return qMin(entieres, n);
+    }
+    return entieres;
 }
 
 struct Mesure
@@ -96,7 +127,7 @@ bool mesurer(int commandes, const QString& fichier, Mesure* m)
     facture.setTitre(QStringLiteral("Facture N°CE-FON001-03-2024"));
     facture.setSsTitre(QStringLiteral("Billetterie vendue du 01 février 2024 au 29 février 2024:"));
     for (int n = 0; n < commandes; ++n)
-        facture.ajouteBillets(QStringLiteral("CE5%1").arg(n, 5, 10, QLatin1Char('0')), commande(n), 1000 + 37 * n,
+        facture.ajouteBillets(idCommande(n), commande(n), 1000 + 37 * n,
                               QDate(2024, 2, 1 + n % 29));
     QTimer::singleShot(0, &facture, &QDialog::accept);
     if (facture.exec() != 1) {
@@ -109,7 +140,7 @@ bool mesurer(int commandes, const QString& fichier, Mesure* m)
     const bool ecrit = facture.exportePdf(fichier);
     m->ms = horloge.nsecsElapsed() / 1e6;
     m->cpu = BenchSupport::tempsCpuMs() - cpu;
-    m->pages = pages(fichier);
+    m->pages = OutilsFacture::pagesPdf(fichier);
     if (!ecrit)
         std::fprintf(stderr, "bench_facture: %s non écrit\n", qPrintable(fichier));
     return ecrit;
@@ -154,5 +185,8 @@ int main(int argc, char** argv)
     std::printf("%d commandes: %.0f ms, %.0f ms cpu, %d pages\n", petit, meilleurs[0].ms, meilleurs[0].cpu, meilleurs[0].pages);
     std::printf("%d commandes: %.0f ms, %.0f ms cpu, %d pages\n", grand, meilleurs[1].ms, meilleurs[1].cpu, meilleurs[1].pages);
     std::printf("growth %.2f\n", meilleurs[1].ms / meilleurs[0].ms);
-    return 0;
+    const int entieres = commandesEntieres(dossier.filePath(QStringLiteral("facture-%1.pdf").arg(grand)), grand);
+    std::printf("whole %s (%d of %d orders read once, their amount under \"Total\")\n",
+                entieres == grand ? "yes" : "no", entieres, grand);
+    return entieres == grand ? 0 : 1;
 }
