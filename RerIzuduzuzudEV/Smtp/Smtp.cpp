@@ -17,6 +17,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSmtp, "jolvo.smtp")
 
+const QString LoginRefuse = QStringLiteral("Authentification refusée par le serveur SMTP.");
+
 // A send reconnects at most this many times.
 const int kEssais = 3;
 
@@ -426,7 +428,7 @@ void Smtp::_traiteAuth(const QByteArray& code)
         // and the send waiting for it ends here. Refused for good, the same login would
         // only be refused again (and some relays lock an account that insists).
         m_loginRefuse = code.startsWith('5');
-        _abandonne(true, QStringLiteral("Authentification refusée par le serveur SMTP."));
+        _abandonne(true, LoginRefuse);
         emit etatNok();
     }
 }
@@ -682,7 +684,7 @@ bool Smtp::_prepare(const QString& adresse, QString* de, QString* a)
     if (m_loginRefuse) {
         // Told when the relay refused it: the send ends on that reason, without a new line.
         m_resultat = Resultat::NonEnvoye;
-        m_erreur = QStringLiteral("Authentification refusée par le serveur SMTP.");
+        m_erreur = LoginRefuse;
         return false;
     }
     // A bad sender spoils every message, a bad recipient only its own.

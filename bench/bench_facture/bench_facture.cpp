@@ -10,7 +10,6 @@
 // its page's header.
 
 #include "BenchSupport.h"
-#include "EcriturePhp.h"
 #include "JQuenby.h"
 #include "OutilsFacture.h"
 
@@ -20,8 +19,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace php = EcriturePhp;
 
 namespace {
 
@@ -41,35 +38,16 @@ const Parc Parcs[] = {{"VOVEZUVOR", "journee", 12.5, 9.9, 0},
 // The order n: one to three parks, a formula now and then, as the shop writes it.
 QString commande(int n)
 {
-    php::Tableau haut;
-    const int parcs = 1 + n % 3;
-    for (int p = 0; p < parcs; ++p) {
+    QList<OutilsFacture::Ligne> lignes;
+    for (int p = 0; p < 1 + n % 3; ++p) {
         const Parc& parc = Parcs[(n + p) % 3];
-        php::Tableau prix;
-        prix.ajoute("adulte", php::reel(parc.adulte))
-            .ajoute("enfant", php::reel(parc.enfant))
-            .ajoute("enfant_3", php::reel(0));
-        php::Tableau entree;
-        entree.ajoute("nbrAdulte", php::entier(1 + n % 4))
-            .ajoute("nbrEnfant", php::entier(n % 5))
-            .ajoute("nbrEnfant_3", php::entier(n % 7 == 0));
-        if (n % 4 == 0) {
-            entree.ajoute("FORMULE", php::Tableau()
-                                         .ajoute("gouter", php::Tableau()
-                                                               .ajoute("nom", php::texte(QStringLiteral("Goûter")))
-                                                               .ajoute("valeur", php::entier(1 + n % 3))
-                                                               .texte())
-                                         .texte());
-            const QByteArray gouter =
-                php::Tableau().ajoute("prix", php::reel(4.5)).ajoute("tva", php::texte(QStringLiteral("reduit"))).texte();
-            prix.ajoute("FORMULE", php::Tableau().ajoute("gouter", gouter).texte());
-        }
-        if (parc.part > 0)
-            prix.ajoute("VOVEZUVOR", php::Tableau().ajoute("adulte", php::reel(parc.part)).texte());
-        entree.ajoute("PRIX", prix.texte());
-        haut.ajoute(QString::fromLatin1(parc.cle), php::Tableau().ajoute(QString::fromLatin1(parc.type), entree.texte()).texte());
+        OutilsFacture::Ligne ligne{parc.cle, parc.type, 1 + n % 4, n % 5, n % 7 == 0, parc.adulte, parc.enfant, 0,
+                                   parc.part};
+        if (n % 4 == 0)
+            ligne.formules << OutilsFacture::Formule{"gouter", QStringLiteral("Goûter"), 1 + n % 3, 4.5, "reduit"};
+        lignes << ligne;
     }
-    return QString::fromUtf8(haut.texte());
+    return OutilsFacture::commande(lignes);
 }
 
 QString idCommande(int n)
